@@ -1,0 +1,125 @@
+#include "app/level_registry.h"
+
+#include "app/globals.h"
+#include "engine/director.h"
+#include "levels/AlienAttack.h"
+#include "levels/Begemot_level.h"
+#include "levels/Flycat_level.h"
+#include "levels/LabirintLevel.h"
+#include "levels/Pinball_level.h"
+#include "levels/Skakalka_level.h"
+#include "levels/TuchkyLevel.h"
+#include "levels/apple_level.h"
+#include "levels/edyat_level.h"
+#include "levels/hamel_level.h"
+#include "levels/icecream_level.h"
+#include "levels/jiraf_level.h"
+#include "levels/kastr_level.h"
+#include "levels/kolobok_level.h"
+#include "levels/puzyr_level.h"
+
+const char* const all_keys_txt[kLevelCount] = {
+    "ALIEN_LEVEL_score",  "APPLE_LEVEL_score",    "BEGEMOT_LEVEL_score",  "LABIRINT_LEVEL_score",
+    "EDYAT_LEVEL_score",  "TUCHKY_LEVEL_score",   "JIRAF_LEVEL_score",    "PINBALL_LEVEL_score",
+    "FLYCAT_LEVEL_score", "PUZYR_LEVEL_score",    "KOLOBOK_LEVEL_score",  "KASTR_LEVEL_score",
+    "HAMEL_LEVEL_score",  "SKAKALKA_LEVEL_score", "ICECREAM_LEVEL_score",
+};
+
+const char* const all_lev_w[kLevelCount] = {
+    "MainMenu/alien_level.png",    "MainMenu/apple_level.png",    "MainMenu/begemot_level.png",
+    "MainMenu/labirint_level.png", "MainMenu/edyat_level.png",    "MainMenu/tuchky_level.png",
+    "MainMenu/jiraf_level.png",    "MainMenu/pinball_level.png",  "MainMenu/flycat_level.png",
+    "MainMenu/puzyr_level.png",    "MainMenu/kolobok_level.png",  "MainMenu/kastr_level.png",
+    "MainMenu/hamel_level.png",    "MainMenu/skakalka_level.png", "MainMenu/icecream_level.png",
+};
+
+const char* const all_lev_score_spr[kLevelCount] = {
+    "AlienLevel/ovca_score.png",
+    "AppleLevel/worms1h.png",
+    "BegemotLevel/arbuz_score.png",
+    "LabirintLevel/syr.png",
+    "EdyatLevel/eda.png",
+    "TuchkyLevel/tuchky_score.png",
+    "JirafLevel/apple_score.png",
+    "Pinball_level/pinball_score.png",
+    "FlycatLevel/fish_score.png",
+    "PuzyrLevel/puzyr_score.png",
+    "KolobokLevel/kolob_score.png",
+    "KastrLevel/kastr_score.png",
+    "HamelLevel/hamel_score.png",
+    "SkakalkaLevel/skak_score.png",
+    "IcecreamLevel/icecream_score.png",
+};
+
+namespace {
+
+using eng::Color3B;
+constexpr Color3B kRed = Color3B::red();
+constexpr Color3B kGreen = Color3B::green();
+constexpr Color3B kYellow = Color3B::yellow();
+constexpr Color3B kMagenta = Color3B::magenta();
+
+constexpr PopupStyle plain(Color3B c) {
+    return PopupStyle{c, c, 80, 80, nullptr, nullptr};
+}
+constexpr PopupStyle twoColours(Color3B one, Color3B many) {
+    return PopupStyle{one, many, 80, 80, nullptr, nullptr};
+}
+
+const PopupStyle kAlienPopup{kGreen, kYellow, 80, 160, "sheep1", nullptr};
+const PopupStyle kPinballPopup{kGreen, kGreen, 80, 80, nullptr, "chik2"};
+
+constexpr float k12 = 1.0f / 12;  // 0.083333336
+constexpr float k21 = 1.0f / 21;
+constexpr float k24 = 1.0f / 24;
+constexpr float k36 = 1.0f / 36;
+
+// clang-format off
+const LevelInfo kLevels[kLevelCount] = {
+// idx class             factory                         music                         counter  size  icon   offset       cx   pz    mz    popup                        clock                  interval physics bgStop end picture
+{0,  "AlienAttack",    &AlienAttack::createScene,    "FlyingMeSoftly",             "0000", 56, true,  {-10, 5}, 640, 0,    200,  kAlienPopup,                 ClockMode::None,       0,     0,   false, "AlienLevel/all_wins.png"},
+{1,  "apple_level",    &apple_level::createScene,    "Theme1",                     "0000", 56, true,  {-10, 5}, 640, 2000, 2000, plain(kRed),                 ClockMode::NeverShown, 0,     0,   false, "AppleLevel/all_wins.png"},
+{2,  "Begemot_level",  &Begemot_level::createScene,  "ExoticCruising",             "0000", 56, true,  {-10, 5}, 640, 2000, 2000, plain(kRed),                 ClockMode::AtEntry,    k12,   0,   false, "BegemotLevel/all_wins.png"},
+{3,  "LabirintLevel",  &LabirintLevel::createScene,  "ElBosqueEncantado_0",        "00:00", 45, false, {0, 0},   640, 2000, 2000, plain(kRed),                 ClockMode::None,       0,     0,   false, "LabirintLevel/all_win.png"},
+{4,  "edyat_level",    &edyat_level::createScene,    "copycat",                    "0000", 56, true,  {-5, 0},  640, 2000, 2000, plain(kYellow),              ClockMode::AtEntry,    k12,   0,   false, "EdyatLevel/all_wins.png"},
+{5,  "TuchkyLevel",    &TuchkyLevel::createScene,    "PicnicBreeze",               "00:00", 45, false, {0, 0},   640, 2000, 2000, plain(kRed),                 ClockMode::None,       0,     0,   false, "TuchkyLevel/all_wins.png"},
+{6,  "jiraf_level",    &jiraf_level::createScene,    "InTheForest",                "0000", 56, true,  {-5, 5},  640, 2000, 2000, twoColours(kRed, kYellow),   ClockMode::AtEntry,    k12,   0,   false, "JirafLevel/all_wins.png"},
+{7,  "Pinball_level",  &Pinball_level::createScene,  "Mystical-Ocean-Puzzle-Game", "0000", 56, true,  {-10, 5}, 690, 2000, 2000, kPinballPopup,               ClockMode::None,       0,     2.0f, true, "Pinball_level/all_wins.png"},
+{8,  "Flycat_level",   &Flycat_level::createScene,   "air1",                       "0000", 56, true,  {-10, 5}, 640, 2000, 2000, plain(kMagenta),             ClockMode::AtEntry,    0.05f, 0,   false, "FlycatLevel/all_wins.png"},
+{9,  "puzyr_level",    &puzyr_level::createScene,    "copycat",                    "0000", 56, true,  {-10, 5}, 640, 2000, 2000, plain(kRed),                 ClockMode::AtEntry,    k12,   0,   false, "PuzyrLevel/all_wins.png"},
+{10, "kolobok_level",  &kolobok_level::createScene,  "ice1",                       "0000", 56, true,  {-10, 5}, 640, 2000, 2000, plain(kMagenta),             ClockMode::NeverShown, 0,     0,   false, "KolobokLevel/all_wins.png"},
+{11, "kastr_level",    &kastr_level::createScene,    "m1",                         "0000", 56, true,  {-10, 5}, 640, 2000, 2000, plain(kRed),                 ClockMode::AtEntry,    k21,   0,   false, "KastrLevel/all_wins.png"},
+{12, "hamel_level",    &hamel_level::createScene,    "desert",                     "0000", 56, true,  {-10, 5}, 640, 2000, 2000, plain(kRed),                 ClockMode::AtEntry,    k36,   0,   false, "HamelLevel/all_wins.png"},
+{13, "Skakalka_level", &Skakalka_level::createScene, "walk1",                      "0000", 56, true,  {-10, 5}, 640, 2000, 2000, plain(kMagenta),             ClockMode::AtEntry,    k24,   0,   false, "SkakalkaLevel/all_wins.png"},
+{14, "icecream_level", &icecream_level::createScene, "bgum",                       "0000", 56, true,  {-10, 5}, 640, 2000, 2000, plain(kRed),                 ClockMode::AtEntry,    0.05f, 4.0f, false, "IcecreamLevel/all_wins.png"},
+};
+// clang-format on
+
+}  // namespace
+
+bool isValidLevel(int index) {
+    return index >= 0 && index < kLevelCount;
+}
+
+const LevelInfo& levelInfo(int index) {
+    return kLevels[index];
+}
+
+void level_picked_replace(int level) {
+    if (!isValidLevel(level)) return;
+    curr_level = level;
+    eng::director().replaceScene(kLevels[level].createScene());
+}
+
+void level_picked_push(int level) {
+    if (!isValidLevel(level)) return;
+    curr_level = level;
+    eng::director().pushScene(kLevels[level].createScene());
+}
+
+void nex_lev() {
+    const int old = curr_level;
+    curr_level = old + 1;
+    if (old > 13) curr_level = 0;
+    level_picked_replace(curr_level);
+}

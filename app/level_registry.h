@@ -1,0 +1,67 @@
+// The fixed collection of fifteen mini-games: their order, the constant tables indexed by it, the
+// per-level differences of the shared level frame, and the moves between them.
+//
+// Scene stack: main menu -(replace)-> level select -(push)-> mini-game. Inside a mini-game, next
+// and replay replace it and exit pops it, so the level list is always one pop away.
+#pragma once
+
+#include "engine/math.h"
+
+namespace eng {
+class Scene;
+}
+
+constexpr int kLevelCount = 15;
+
+// Best-score keys, level-select pictures and in-game score icons, indexed by level.
+extern const char* const all_keys_txt[kLevelCount];
+extern const char* const all_lev_w[kLevelCount];
+extern const char* const all_lev_score_spr[kLevelCount];
+
+// How a level's clock behaves.
+enum class ClockMode {
+    None,        // no clock at all
+    NeverShown,  // created at scale 0 but never shown or started (the level ends by its own rule)
+    AtEntry,     // pops up at scene entry, starts with the first tap, ends the game after 720 steps
+};
+
+// The score popup's look: colour for one point and for more, how far it rises, extra sounds.
+struct PopupStyle {
+    eng::Color3B colorOne;
+    eng::Color3B colorMany;
+    float riseOne = 80;
+    float riseMany = 80;
+    const char* soundFirst = nullptr;  // played before the popup
+    const char* soundLast = nullptr;   // played after the counter is updated
+};
+
+// One row per mini-game: everything the shared frame needs to know about it.
+struct LevelInfo {
+    int index;
+    const char* className;
+    eng::Scene* (*createScene)();
+    const char* music;
+    const char* counterText;  // "0000", or "00:00" where the counter is the level's own timer
+    float counterSize;
+    bool hasIcon;
+    eng::Vec2 iconOffset;  // x from the counter's left edge, y from the counter's y
+    float counterX;
+    int pauseButtonZ;
+    int menuZ;
+    PopupStyle popup;
+    ClockMode clock;
+    float clockInterval;        // seconds per clock step (720 steps make a game)
+    float physicsResumeSpeed;   // world speed restored on resume; 0 when the level has no physics
+    bool backgroundStopsWorld;  // going to the background also sets the world speed to 0
+    const char* endPicture;
+};
+
+const LevelInfo& levelInfo(int index);  // index must be 0-14
+bool isValidLevel(int index);
+
+// Starts mini-game `level` by replacing / pushing on the running scene. An index outside 0-14
+// changes nothing.
+void level_picked_replace(int level);
+void level_picked_push(int level);
+// The following mini-game, wrapping from 14 to 0.
+void nex_lev();

@@ -1,0 +1,41 @@
+// Where asset files are found and how big pictures and texts are.
+//
+// Look-up order for a relative path: each root in order (resources/ in the source tree or
+// --resources DIR first, then the generated placeholder pack). A file found nowhere warns once
+// and is treated as a visible 64 x 64 placeholder (pictures) or silence (sounds).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/math.h"
+
+namespace eng {
+
+class AssetProvider {
+  public:
+    virtual ~AssetProvider() = default;
+    // Full path of the first existing file, or "" when missing (warns once per path).
+    virtual std::string resolve(const std::string& relPath);
+    // Pixel size of a picture (read from the PNG header; 64 x 64 when missing or unreadable).
+    virtual Size pictureSize(const std::string& relPath);
+    // Size of a rendered line of text. The base class estimates it from the glyph count; the SDL
+    // backend measures with the real font.
+    virtual Size textSize(const std::string& fontPath, float fontSize, const std::string& text);
+
+    void setRoots(std::vector<std::string> roots);
+    const std::vector<std::string>& roots() const { return roots_; }
+
+  protected:
+    std::vector<std::string> roots_;
+};
+
+AssetProvider& assets();
+void setAssetProvider(std::unique_ptr<AssetProvider> p);
+
+// Prints one line "tinymeadow: warning: <msg>" on stderr, at most once per distinct message.
+void warnOnce(const std::string& msg);
+void warn(const std::string& msg);
+
+}  // namespace eng

@@ -1,0 +1,73 @@
+// Music and sound effects. The Audio front end keeps the log that dumps and tests read and hands
+// the sound itself to a backend (SDL_mixer in the window, a silent recorder headless and in tests).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class AudioBackend {
+  public:
+    virtual ~AudioBackend() = default;
+    // path relative to the asset roots ("mfx/Theme1.ogg").
+    virtual void playMusic(const std::string& path, bool loop) = 0;
+    virtual void stopMusic() = 0;
+    virtual void pauseMusic() = 0;
+    virtual void resumeMusic() = 0;
+    // Returns false when the effect could not be started.
+    virtual bool playEffect(unsigned id, const std::string& path, bool loop, float pitch, float pan,
+                            float gain) = 0;
+    virtual void stopEffect(unsigned id) = 0;
+    virtual void pauseAllEffects() = 0;
+    // Whether a started, unlooped effect is still sounding (recorders may say false at once).
+    virtual bool isEffectPlaying(unsigned id) = 0;
+};
+
+enum class PlayState { Playing, Paused, Stopped };
+const char* toString(PlayState s);  // "playing", "paused", "stopped"
+
+struct EffectRecord {
+    uint64_t frame;    // director frame at which it started
+    std::string path;  // "sfx/sheep1.ogg"
+    bool loop;
+    unsigned id;
+    PlayState state;
+};
+
+class Audio {
+  public:
+    static Audio& instance();
+    void setBackend(std::unique_ptr<AudioBackend> b);  // null: a silent recorder
+
+    void playBackgroundMusic(const std::string& path, bool loop);
+    void stopBackgroundMusic();
+    void pauseBackgroundMusic();
+    void resumeBackgroundMusic();
+    // Returns a non-zero id, never reused in a run. Stopping 0 or an ended id is harmless.
+    unsigned playEffect(const std::string& path, bool loop, float pitch = 1, float pan = 0, float gain = 1);
+    void stopEffect(unsigned id);
+    void pauseAllEffects();
+    void end();  // shut the device down
+
+    const std::string& musicPath() const { return musicPath_; }
+    PlayState musicState() const { return musicState_; }
+    // Every effect started since launch, with its current state.
+    const std::vector<EffectRecord>& effects();
+    void clearLog();  // tests
+
+  private:
+    std::unique_ptr<AudioBackend> backend_;
+    std::string musicPath_;
+    PlayState musicState_ = PlayState::Stopped;
+    std::vector<EffectRecord> effects_;
+    unsigned nextId_ = 1;
+};
+
+inline Audio& audio() {
+    return Audio::instance();
+}
+
+}  // namespace eng

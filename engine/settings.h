@@ -1,0 +1,45 @@
+// Persistent key-value store of bools and ints (a JSON object in <dataDir>/settings.json).
+// Every change is written at once and atomically (temp file, fsync, rename). A missing file is an
+// empty store; a corrupt or unreadable one gives the defaults, prints one warning line and is kept
+// as settings.json.bad; a failed write prints one warning and the game goes on.
+#pragma once
+
+#include <map>
+#include <string>
+#include <variant>
+
+namespace eng {
+
+class Settings {
+  public:
+    static Settings& instance();
+
+    // Opens (or re-opens) the store in dir, creating the directory if needed.
+    void open(const std::string& dataDir);
+    // Forgets everything and writes nowhere (tests).
+    void openInMemory();
+    const std::string& path() const { return path_; }
+
+    bool getBool(const std::string& key, bool def) const;
+    int getInt(const std::string& key, int def) const;
+    void setBool(const std::string& key, bool v);
+    void setInt(const std::string& key, int v);
+
+    using Value = std::variant<bool, int>;
+    const std::map<std::string, Value>& all() const { return values_; }
+
+  private:
+    void load();
+    void save();
+    std::string dir_, path_;
+    std::map<std::string, Value> values_;
+};
+
+inline Settings& settings() {
+    return Settings::instance();
+}
+
+// Default data directory: $XDG_DATA_HOME/tinymeadow, else ~/.local/share/tinymeadow.
+std::string defaultDataDir();
+
+}  // namespace eng
