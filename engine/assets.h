@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/math.h"
@@ -29,6 +30,9 @@ class AssetProvider {
 
   protected:
     std::vector<std::string> roots_;
+
+  private:
+    std::unordered_map<std::string, Size> pictureSizes_;  // by relative path; cleared by setRoots
 };
 
 AssetProvider& assets();

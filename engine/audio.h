@@ -40,7 +40,8 @@ struct EffectRecord {
 class Audio {
   public:
     static Audio& instance();
-    void setBackend(std::unique_ptr<AudioBackend> b);  // null: a silent recorder
+    // null: a silent recorder. The music and every effect count as stopped afterwards.
+    void setBackend(std::unique_ptr<AudioBackend> b);
 
     void playBackgroundMusic(const std::string& path, bool loop);
     void stopBackgroundMusic();
@@ -59,6 +60,10 @@ class Audio {
     void clearLog();  // tests
 
   private:
+    AudioBackend& backend();
+    EffectRecord* findEffect(unsigned id);
+    void refreshEffects();
+
     std::unique_ptr<AudioBackend> backend_;
     std::string musicPath_;
     PlayState musicState_ = PlayState::Stopped;

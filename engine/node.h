@@ -21,6 +21,9 @@ namespace eng {
 
 class Scene;
 class PhysicsBody;
+namespace internal {
+struct NodeRecord;
+}
 
 using TimerFn = std::function<void(float dt)>;
 
@@ -54,7 +57,7 @@ class Node {
     // Detaches without cleanup so the node can be added elsewhere in the same frame.
     void detachFromParent();
     Node* parent() const { return parent_; }
-    const std::vector<Node*>& children() const { return children_; }  // sorted by (z, order added)
+    const std::vector<Node*>& children() const;  // sorted by (z, order added)
     Node* childByTag(int tag) const;
     Node* childByName(const std::string& name) const;
     Scene* scene() const { return scene_; }  // the scene this node is attached to, or null
@@ -183,14 +186,28 @@ class Node {
   private:
     friend class Director;
     friend class Scene;
+    friend class ClippingNode;
     void setSceneRecursive(Scene* s);
     void cleanupRecursive();
-    void sortChildren();
+    void sortChildren() const;
+    void enterSubtree();
+    void exitSubtree();
+    void deleteChildren();
+    void forgetChild(Node* child);
+    void markTransformDirty() { transformDirty_ = true; }
 
     Node* parent_ = nullptr;
-    std::vector<Node*> children_;
-    bool childrenDirty_ = false;
+    mutable std::vector<Node*> children_;
+    mutable bool childrenDirty_ = false;
     Scene* scene_ = nullptr;
+    // Owned and carried along without being a child (a clipping node's stencil): it shares this
+    // node's scene, enter/exit and clean-up, and its transform is relative to this node.
+    Node* companion_ = nullptr;
+    bool entered_ = false;         // onEnter has run and onExit has not since
+    size_t floatingSlot_ = kNotListed;  // index in the director's list of unowned nodes
+    static constexpr size_t kNotListed = ~size_t(0);
+    bool buried_ = false;          // removed, waiting for deletion after the frame step
+    internal::NodeRecord* record_ = nullptr;  // this node's timers, actions and listeners
 
     Vec2 position_;
     Vec2 anchor_{0.5f, 0.5f};

@@ -17,6 +17,7 @@ class ParticleSystem : public Node {
     // Presets: a warm glowing ball, and rising grey smoke. Both endless, additive/alpha blended.
     static ParticleSystem* createSun(int totalParticles = 350);
     static ParticleSystem* createSmoke(int totalParticles = 200);
+    ~ParticleSystem() override;
     const char* typeName() const override { return "ParticleSystem"; }
 
     static constexpr float kDurationInfinity = -1;
@@ -90,17 +91,24 @@ class ParticleSystem : public Node {
     void simulate(float dt);
     const std::vector<Particle>& particles() const { return particles_; }
 
+    // Reseeds the random stream that every emitter draws from (tests; a fixed seed repeats a run).
+    // Emitters never draw from the game's shared generator, so effects cannot change game rules.
+    static void seedAll(uint32_t seed);
+
   protected:
-    ParticleSystem() = default;
+    ParticleSystem();
 
   private:
     void emitOne();
+    void emitDue(float dt);
+    void advanceParticles(float dt);
 
     int total_ = 0;
     std::string texture_;
     BlendFunc blend_ = BlendFunc::alphaPremultiplied();
     float duration_ = kDurationInfinity;
-    float rate_ = 0, emitCounter_ = 0, elapsed_ = 0;
+    float rate_ = 0, elapsed_ = 0;
+    double emitCounter_ = 0;  // fractional particles owed; double so long runs emit exactly rate x time
     float angle_ = 90, angleVar_ = 0;
     Vec2 gravity_;
     float speed_ = 0, speedVar_ = 0;

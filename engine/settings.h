@@ -33,6 +33,7 @@ class Settings {
     void save();
     std::string dir_, path_;
     std::map<std::string, Value> values_;
+    bool writeWarned_ = false;  // one warning per opened store for failed writes
 };
 
 inline Settings& settings() {

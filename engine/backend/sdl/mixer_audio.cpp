@@ -1,0 +1,154 @@
+#include "engine/backend/sdl/mixer_audio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/assets.h"
+
+namespace eng::sdl {
+namespace {
+
+constexpr int kFrequency = 44100;
+constexpr int kChunkBytes = 1024;  // about 23 ms of latency at 44.1 kHz
+
+Uint8 panLevel(float factor) {
+    return static_cast<Uint8>(std::lround(255.0f * std::clamp(factor, 0.0f, 1.0f)));
+}
+
+}  // namespace
+
+std::unique_ptr<MixerAudioBackend> MixerAudioBackend::open(int channels, std::string* why) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        if (why) *why = SDL_GetError();
+        return nullptr;
+    }
+    if ((Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0) warn(std::string("no OGG decoder: ") + Mix_GetError());
+    if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, 2, kChunkBytes) != 0) {
+        if (why) *why = Mix_GetError();
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    return std::unique_ptr<MixerAudioBackend>(new MixerAudioBackend(channels));
+}
+
+MixerAudioBackend::MixerAudioBackend(int channels) {
+    const int got = Mix_AllocateChannels(channels);
+    channelOwner_.assign(static_cast<size_t>(std::max(got, 0)), 0);
+}
+
+MixerAudioBackend::~MixerAudioBackend() {
+    Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+    for (auto& c : chunks_)
+        if (c.second) Mix_FreeChunk(c.second);
+    for (auto& t : tracks_)
+        if (t.second) Mix_FreeMusic(t.second);
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+Mix_Chunk* MixerAudioBackend::chunk(const std::string& relPath) {
+    auto it = chunks_.find(relPath);
+    if (it != chunks_.end()) return it->second;
+    Mix_Chunk* c = nullptr;
+    const std::string path = assets().resolve(relPath);  // warns when missing
+    if (!path.empty()) {
+        c = Mix_LoadWAV(path.c_str());
+        if (!c) warnOnce("cannot play sound " + relPath + " (" + Mix_GetError() + "); it stays silent");
+    }
+    chunks_.emplace(relPath, c);
+    return c;
+}
+
+_Mix_Music* MixerAudioBackend::music(const std::string& relPath) {
+    auto it = tracks_.find(relPath);
+    if (it != tracks_.end()) return it->second;
+    Mix_Music* m = nullptr;
+    const std::string path = assets().resolve(relPath);
+    if (!path.empty()) {
+        m = Mix_LoadMUS(path.c_str());
+        if (!m) warnOnce("cannot play music " + relPath + " (" + Mix_GetError() + "); it stays silent");
+    }
+    tracks_.emplace(relPath, m);
+    return m;
+}
+
+void MixerAudioBackend::playMusic(const std::string& path, bool loop) {
+    // Always from the beginning, even when it is the track already playing.
+    Mix_HaltMusic();
+    if (Mix_Music* m = music(path)) Mix_PlayMusic(m, loop ? -1 : 1);
+}
+
+void MixerAudioBackend::stopMusic() {
+    Mix_HaltMusic();
+}
+
+void MixerAudioBackend::pauseMusic() {
+    Mix_PauseMusic();
+}
+
+void MixerAudioBackend::resumeMusic() {
+    Mix_ResumeMusic();
+}
+
+int MixerAudioBackend::startOnFreeChannel(Mix_Chunk* c, bool loop) {
+    int ch = Mix_PlayChannel(-1, c, loop ? -1 : 0);
+    if (ch < 0) {
+        reclaimPausedChannels();
+        ch = Mix_PlayChannel(-1, c, loop ? -1 : 0);
+    }
+    return ch < static_cast<int>(channelOwner_.size()) ? ch : -1;
+}
+
+void MixerAudioBackend::reclaimPausedChannels() {
+    for (size_t ch = 0; ch < channelOwner_.size(); ++ch) {
+        if (!Mix_Paused(static_cast<int>(ch))) continue;
+        Mix_HaltChannel(static_cast<int>(ch));
+        channelOfId_.erase(channelOwner_[ch]);
+        channelOwner_[ch] = 0;
+    }
+}
+
+bool MixerAudioBackend::playEffect(unsigned id, const std::string& path, bool loop, float pitch, float pan,
+                                   float gain) {
+    Mix_Chunk* c = chunk(path);
+    if (!c) return false;
+    const int ch = startOnFreeChannel(c, loop);
+    if (ch < 0) return false;
+    if (unsigned previous = channelOwner_[ch]) channelOfId_.erase(previous);
+    channelOwner_[ch] = id;
+    channelOfId_[id] = ch;
+    Mix_Volume(ch, static_cast<int>(std::lround(MIX_MAX_VOLUME * std::clamp(gain, 0.0f, 1.0f))));
+    Mix_SetPanning(ch, panLevel(1.0f - pan), panLevel(1.0f + pan));  // 255/255 at pan 0: no panning effect
+    return true;
+}
+
+int MixerAudioBackend::channelOf(unsigned id) const {
+    auto it = channelOfId_.find(id);
+    if (it == channelOfId_.end() || channelOwner_[it->second] != id) return -1;
+    return it->second;
+}
+
+void MixerAudioBackend::stopEffect(unsigned id) {
+    const int ch = channelOf(id);
+    if (ch < 0) return;  // 0, unknown, or its channel now plays someone else
+    Mix_HaltChannel(ch);
+    channelOwner_[ch] = 0;
+    channelOfId_.erase(id);
+}
+
+void MixerAudioBackend::pauseAllEffects() {
+    Mix_Pause(-1);
+}
+
+bool MixerAudioBackend::isEffectPlaying(unsigned id) {
+    const int ch = channelOf(id);
+    return ch >= 0 && Mix_Playing(ch) && !Mix_Paused(ch);
+}
+
+}  // namespace eng::sdl

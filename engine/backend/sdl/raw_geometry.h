@@ -1,0 +1,27 @@
+// Triangles sent straight to the runtime's renderer with SDL_RenderGeometry, bypassing the node
+// tree and the render list: the baseline the render benchmark measures the engine against.
+#pragma once
+
+#include <string>
+
+#include "engine/render_list.h"
+#include "engine/runtime.h"
+
+namespace eng::sdl {
+
+class RawGeometry {
+  public:
+    explicit RawGeometry(Runtime& runtime);
+    // The picture's texture from the runtime's cache; false when it is a placeholder or missing.
+    bool useTexture(const std::string& relPath);
+    void clear();
+    // Vertices in output pixels.
+    void draw(const RenderVertex* vertices, int vertexCount, const int* indices, int indexCount);
+    void present();
+
+  private:
+    Runtime& runtime_;
+    TextureId texture_ = kNoTexture;
+};
+
+}  // namespace eng::sdl

@@ -1,0 +1,217 @@
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "engine/assets.h"
+#include "engine/audio.h"
+#include "engine/backend/null/recording_audio.h"
+#include "engine/backend/sdl/mixer_audio.h"
+#include "engine/backend/sdl/png_io.h"
+#include "engine/backend/sdl/runtime_impl.h"
+#include "engine/backend/sdl/sdl_assets.h"
+#include "engine/director.h"
+#include "engine/scene.h"
+
+namespace eng {
+namespace {
+
+constexpr Uint32 kSdlSystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER;
+constexpr int kMinWindowWidth = 320, kMinWindowHeight = 192;
+// Below this much time left in a frame we do not sleep: vsync (or the work itself) took it.
+constexpr double kPacingSlackSeconds = 0.002;
+
+void requestSurfaceFormat() {
+    // 8 bits per channel, 24-bit depth, 8-bit stencil, no multisampling.
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+}
+
+}  // namespace
+
+Runtime::Impl::~Impl() {
+    shutdown();
+}
+
+bool Runtime::Impl::init(const RuntimeOptions& opts) {
+    if (initialised()) return true;
+    opts_ = opts;
+    closed_ = false;
+    lastFrameCounter_ = 0;
+    input_ = sdl::InputRouter{};
+    if (!startSdl(opts) || !openWindow(opts)) {
+        shutdown();
+        return false;
+    }
+    director().setFrameSize(drawableSize());
+    openAudio(opts.headless);
+    return true;
+}
+
+bool Runtime::Impl::startSdl(const RuntimeOptions& opts) {
+    // The offscreen driver renders through EGL with no display; a driver chosen by the caller
+    // (SDL_VIDEODRIVER already set) is respected.
+    if (opts.headless) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    // Our own touch handling reads mice and fingers; SDL must not fake one from the other.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    if (SDL_Init(kSdlSystems) != 0) {
+        warn(std::string("cannot start SDL video: ") + SDL_GetError());
+        return false;
+    }
+    sdlStarted_ = true;
+    if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) warn(std::string("no PNG support: ") + IMG_GetError());
+    if (TTF_Init() != 0) warn(std::string("cannot start SDL_ttf: ") + TTF_GetError());
+    installAssets(opts);
+    return true;
+}
+
+bool Runtime::Impl::openWindow(const RuntimeOptions& opts) {
+    requestSurfaceFormat();
+    Uint32 flags = SDL_WINDOW_OPENGL;
+    if (opts.headless) {
+        flags |= SDL_WINDOW_HIDDEN;
+    } else {
+        flags |= SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+        if (opts.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    }
+    const int w = std::max(opts.width, 1), h = std::max(opts.height, 1);
+    window_ = SDL_CreateWindow(opts.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    if (!window_) {
+        // Some drivers offer no surface with a stencil or depth buffer; we never use them.
+        SDL_GL_ResetAttributes();
+        window_ = SDL_CreateWindow(opts.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    }
+    if (!window_) {
+        warn(std::string("cannot open a window: ") + SDL_GetError());
+        return false;
+    }
+    if (!opts.headless) SDL_SetWindowMinimumSize(window_, kMinWindowWidth, kMinWindowHeight);
+    renderer_ = sdl::Renderer::create(window_, /*vsync=*/!opts.headless, fonts_);
+    if (!renderer_) {
+        warn(std::string("cannot create a renderer: ") + SDL_GetError());
+        return false;
+    }
+    SDL_StopTextInput();  // no on-screen keyboard or IME: the game reads no text
+    return true;
+}
+
+void Runtime::Impl::installAssets(const RuntimeOptions& opts) {
+    auto provider = std::make_unique<sdl::SdlAssetProvider>(fonts_);
+    provider->setRoots(opts.assetRoots);
+    setAssetProvider(std::move(provider));
+}
+
+void Runtime::Impl::openAudio(bool headless) {
+    if (!headless) {
+        std::string why;
+        if (auto mixer = sdl::MixerAudioBackend::open(sdl::MixerAudioBackend::kDefaultChannels, &why)) {
+            audio().setBackend(std::move(mixer));
+            return;
+        }
+        warn("no audio device (" + why + "); the game runs silently");
+    }
+    audio().setBackend(std::make_unique<RecordingAudioBackend>());
+}
+
+// Leaves the process-wide engine state usable without SDL: a silent recorder and the plain
+// asset provider (text sizes estimated) over the same roots.
+void Runtime::Impl::restoreDefaults() {
+    audio().setBackend(nullptr);
+    auto plain = std::make_unique<AssetProvider>();
+    plain->setRoots(opts_.assetRoots);
+    setAssetProvider(std::move(plain));
+}
+
+void Runtime::Impl::shutdown() {
+    if (!sdlStarted_) return;
+    restoreDefaults();
+    renderer_.reset();
+    fonts_.clear();
+    if (window_) SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    TTF_Quit();
+    IMG_Quit();
+    SDL_QuitSubSystem(kSdlSystems);
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+    sdlStarted_ = false;
+}
+
+Size Runtime::Impl::drawableSize() const {
+    return renderer_ ? renderer_->outputSize() : Size{};
+}
+
+void Runtime::Impl::render() {
+    if (!renderer_) return;
+    renderer_->draw(director().runningScene(), director().designSize());
+    renderer_->present();
+}
+
+bool Runtime::Impl::capture(Image& out) {
+    if (!renderer_) return false;
+    renderer_->draw(director().runningScene(), director().designSize());
+    return renderer_->readPixels(out);
+}
+
+float Runtime::Impl::beginFrame() {
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    const float interval = director().animationInterval() > 0 ? director().animationInterval() : 1.0f / 60;
+    Uint64 now = SDL_GetPerformanceCounter();
+    if (lastFrameCounter_ == 0) {
+        lastFrameCounter_ = now;
+        return interval;
+    }
+    double elapsed = static_cast<double>(now - lastFrameCounter_) / frequency;
+    const double left = interval - elapsed;
+    if (left > kPacingSlackSeconds) {
+        SDL_Delay(static_cast<Uint32>(left * 1000.0 + 0.5));
+        now = SDL_GetPerformanceCounter();
+        elapsed = static_cast<double>(now - lastFrameCounter_) / frequency;
+    }
+    lastFrameCounter_ = now;
+    return std::min(static_cast<float>(elapsed), kMaxFrameSeconds);
+}
+
+// ---- the public face ----
+
+Runtime::Runtime() : impl_(std::make_unique<Impl>()) {}
+Runtime::~Runtime() = default;
+
+bool Runtime::init(const RuntimeOptions& opts) {
+    return impl_->init(opts);
+}
+bool Runtime::isInitialised() const {
+    return impl_->initialised();
+}
+bool Runtime::pollEvents() {
+    return impl_->pollEvents();
+}
+void Runtime::render() {
+    impl_->render();
+}
+bool Runtime::capture(Image& out) {
+    return impl_->capture(out);
+}
+bool Runtime::screenshot(const std::string& pngPath) {
+    Image frame;
+    return impl_->capture(frame) && sdl::writePng(pngPath, frame);
+}
+float Runtime::beginFrame() {
+    return impl_->beginFrame();
+}
+void Runtime::shutdown() {
+    impl_->shutdown();
+}
+Size Runtime::drawableSize() const {
+    return impl_->drawableSize();
+}
+
+}  // namespace eng

@@ -1,0 +1,55 @@
+// The SDL renderer on its OpenGL backend: draws a render list with SDL_RenderGeometry, one call
+// per batch, stretching the design area over the whole output (exact fit, x and y apart).
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+
+#include "engine/backend/sdl/sdl_textures.h"
+#include "engine/render_list.h"
+#include "engine/runtime.h"
+
+namespace eng {
+class Node;
+}
+
+namespace eng::sdl {
+
+class Renderer {
+  public:
+    // Prefers the "opengl" driver, then any accelerated one; the software renderer only when
+    // nothing else works (with a warning: it is far too slow for the game). Null on failure.
+    static std::unique_ptr<Renderer> create(SDL_Window* window, bool vsync, FontCache& fonts);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    SDL_Renderer* get() const { return renderer_; }
+    const char* driverName() const;
+    bool hasVsync() const;
+    Size outputSize() const;
+    TextureCache& textures() { return *textures_; }
+
+    // Clears and draws root (the running scene; may be null) into the back buffer.
+    void draw(Node* root, Size designSize);
+    void present();
+    // The back buffer as drawn by the last draw(), alpha forced opaque.
+    bool readPixels(Image& out) const;
+
+  private:
+    explicit Renderer(SDL_Renderer* r, FontCache& fonts);
+    void submit();
+
+    SDL_Renderer* renderer_;
+    std::unique_ptr<TextureCache> textures_;
+    RenderList list_;
+};
+
+// Maps design units (origin bottom-left, y up) onto an output of the given pixel size (origin
+// top-left, y down), stretching x and y independently.
+AffineTransform designToOutput(Size design, Size output);
+
+SDL_BlendMode blendModeFor(BlendFunc f);
+
+}  // namespace eng::sdl

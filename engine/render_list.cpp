@@ -1,0 +1,302 @@
+#include "engine/render_list.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/clipping_node.h"
+#include "engine/draw_node.h"
+#include "engine/label.h"
+#include "engine/node.h"
+#include "engine/particle_system.h"
+#include "engine/sprite.h"
+
+namespace eng {
+namespace {
+
+uint8_t mul8(uint8_t a, uint8_t b) {
+    return static_cast<uint8_t>((a * b + 127) / 255);
+}
+
+uint8_t unitToByte(float f) {
+    return static_cast<uint8_t>(std::lround(std::clamp(f, 0.0f, 1.0f) * 255.0f));
+}
+
+Color3B mulColor(Color3B a, Color3B b) {
+    return {mul8(a.r, b.r), mul8(a.g, b.g), mul8(a.b, b.b)};
+}
+
+Color4B tinted(Color4B c, Color4B tint) {
+    return {mul8(c.r, tint.r), mul8(c.g, tint.g), mul8(c.b, tint.b), mul8(c.a, tint.a)};
+}
+
+Color4B tinted(Color4F c, Color4B tint) {
+    return tinted(Color4B{unitToByte(c.r), unitToByte(c.g), unitToByte(c.b), unitToByte(c.a)}, tint);
+}
+
+// The four corners of a segment drawn as a quad of its width.
+bool segmentCorners(const DrawNode::Segment& s, Vec2 (&out)[4]) {
+    const Vec2 d = s.to - s.from;
+    const float len = d.length();
+    if (len <= 0 || s.width <= 0) return false;
+    const Vec2 n = Vec2(-d.y, d.x) * (0.5f * s.width / len);
+    out[0] = s.from - n;
+    out[1] = s.to - n;
+    out[2] = s.to + n;
+    out[3] = s.from + n;
+    return true;
+}
+
+void rectCorners(Vec2 a, Vec2 b, Vec2 (&out)[4]) {
+    const float x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x);
+    const float y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
+    out[0] = {x0, y0};
+    out[1] = {x1, y0};
+    out[2] = {x1, y1};
+    out[3] = {x0, y1};
+}
+
+clip::Region regionOf(const Vec2 (&corners)[4], const AffineTransform& world) {
+    std::vector<Vec2> c;
+    c.reserve(4);
+    for (Vec2 p : corners) c.push_back(world.apply(p));
+    return clip::Region(std::move(c));
+}
+
+}  // namespace
+
+BlendFunc effectiveBlend(BlendFunc requested) {
+    if (requested == BlendFunc::alphaPremultiplied()) return BlendFunc{};
+    return requested;
+}
+
+void RenderList::clear() {
+    vertices_.clear();
+    indices_.clear();
+    commands_.clear();
+    stencils_.clear();
+}
+
+void RenderList::build(Node* root, TextureSource& textures, const AffineTransform& view) {
+    clear();
+    textures_ = &textures;
+    lastPicturePath_.clear();
+    lastPictureTexture_ = kNoTexture;
+    if (root) visit(root, Inherited{view, 255, Color3B::white()});
+    textures_ = nullptr;
+}
+
+void RenderList::visit(Node* node, const Inherited& parent) {
+    if (!node->isVisible()) return;
+    const AffineTransform world = parent.world * node->nodeToParentTransform();
+    const uint8_t opacity = mul8(node->opacity(), parent.opacity);
+    const Color3B color = mulColor(node->color(), parent.color);
+    const Inherited down{world, node->cascadeOpacityEnabled() ? opacity : uint8_t{255},
+                         node->cascadeColorEnabled() ? color : Color3B::white()};
+
+    auto* clipper = dynamic_cast<ClippingNode*>(node);
+    if (clipper) pushStencil(*clipper, world);
+
+    const std::vector<Node*>& kids = node->children();
+    size_t i = 0;
+    for (; i < kids.size() && kids[i]->localZOrder() < 0; ++i) visit(kids[i], down);
+    drawSelf(node, world, Color4B{color.r, color.g, color.b, opacity});
+    for (; i < kids.size(); ++i) visit(kids[i], down);
+
+    if (clipper) stencils_.pop_back();
+}
+
+void RenderList::drawSelf(Node* node, const AffineTransform& world, Color4B tint) {
+    if (auto* sprite = dynamic_cast<Sprite*>(node)) {
+        drawSprite(*sprite, world, tint);
+    } else if (auto* label = dynamic_cast<Label*>(node)) {
+        drawLabel(*label, world, tint);
+    } else if (auto* ps = dynamic_cast<ParticleSystem*>(node)) {
+        drawParticles(*ps, world, tint);
+    } else if (auto* dn = dynamic_cast<DrawNode*>(node)) {
+        drawShapes(*dn, world, tint);
+    }
+}
+
+void RenderList::drawSprite(const Sprite& sprite, const AffineTransform& world, Color4B tint) {
+    if (!sprite.hasPicture()) return;
+    const Size s = sprite.contentSize();
+    if (s.width <= 0 || s.height <= 0) return;
+    const float uLeft = sprite.isFlippedX() ? 1.0f : 0.0f;
+    const float uRight = 1.0f - uLeft;
+    const float vBottom = sprite.isFlippedY() ? 0.0f : 1.0f;
+    const float vTop = 1.0f - vBottom;
+    const Corner corners[4] = {{{0, 0}, uLeft, vBottom},
+                               {{s.width, 0}, uRight, vBottom},
+                               {{s.width, s.height}, uRight, vTop},
+                               {{0, s.height}, uLeft, vTop}};
+    addQuad(corners, world, tint, pictureTexture(sprite.picturePath()), effectiveBlend(sprite.blendFunc()));
+}
+
+void RenderList::drawLabel(const Label& label, const AffineTransform& world, Color4B tint) {
+    if (label.string().empty()) return;
+    const Size s = label.contentSize();
+    if (s.width <= 0 || s.height <= 0) return;
+    const TextureId tex = textures_->text(label.fontPath(), label.fontSize(), label.string());
+    if (tex == kNoTexture) return;
+    const Corner corners[4] = {
+        {{0, 0}, 0, 1}, {{s.width, 0}, 1, 1}, {{s.width, s.height}, 1, 0}, {{0, s.height}, 0, 0}};
+    addQuad(corners, world, tinted(label.textColor(), tint), tex, BlendFunc{});
+}
+
+void RenderList::drawParticles(const ParticleSystem& ps, const AffineTransform& world, Color4B tint) {
+    if (ps.particles().empty()) return;
+    const TextureId tex = ps.texture().empty() ? textures_->particleDot() : pictureTexture(ps.texture());
+    const BlendFunc blend = effectiveBlend(ps.blendFunc());
+    // Particles live in the emitter's parent space (they stay behind when it moves); drawing
+    // their offset from the emitter through its own transform lets its rotation and scale act.
+    const Size cs = ps.contentSize();
+    const Vec2 anchorPoint(ps.anchorPoint().x * cs.width, ps.anchorPoint().y * cs.height);
+    const Vec2 origin = ps.position() - anchorPoint;
+    for (const ParticleSystem::Particle& p : ps.particles()) {
+        if (p.size <= 0) continue;
+        const Vec2 c = p.startPos + p.pos - origin;
+        const float half = p.size * 0.5f;
+        const float rad = degToRad(p.rotation);
+        const float cs_ = std::cos(rad) * half, sn = std::sin(rad) * half;
+        // Clockwise rotation of the corner offsets (+-half, +-half).
+        const Vec2 ax(cs_, -sn), ay(sn, cs_);
+        const Corner corners[4] = {{c - ax - ay, 0, 1}, {c + ax - ay, 1, 1}, {c + ax + ay, 1, 0}, {c - ax + ay, 0, 0}};
+        addQuad(corners, world, tinted(p.color, tint), tex, blend);
+    }
+}
+
+void RenderList::drawShapes(const DrawNode& dn, const AffineTransform& world, Color4B tint) {
+    Vec2 q[4];
+    for (const DrawNode::SolidRect& r : dn.rects()) {
+        rectCorners(r.origin, r.dest, q);
+        const Corner corners[4] = {{q[0], 0, 0}, {q[1], 0, 0}, {q[2], 0, 0}, {q[3], 0, 0}};
+        addQuad(corners, world, tinted(r.color, tint), kNoTexture, BlendFunc{});
+    }
+    for (const DrawNode::Segment& s : dn.segments()) {
+        if (!segmentCorners(s, q)) continue;
+        const Corner corners[4] = {{q[0], 0, 0}, {q[1], 0, 0}, {q[2], 0, 0}, {q[3], 0, 0}};
+        addQuad(corners, world, tinted(s.color, tint), kNoTexture, BlendFunc{});
+    }
+}
+
+void RenderList::pushStencil(const ClippingNode& clipper, const AffineTransform& world) {
+    Stencil st{{}, clipper.isInverted()};
+    collectRegions(clipper.stencil(), world, st.regions);
+    stencils_.push_back(std::move(st));
+}
+
+// The stencil's shape is what it would draw: its rects and segments, and the picture rectangles
+// of sprites, through the whole (visible) stencil subtree.
+void RenderList::collectRegions(Node* node, const AffineTransform& parentWorld, std::vector<clip::Region>& out) {
+    if (!node || !node->isVisible()) return;
+    const AffineTransform world = parentWorld * node->nodeToParentTransform();
+    Vec2 q[4];
+    if (auto* dn = dynamic_cast<DrawNode*>(node)) {
+        for (const DrawNode::SolidRect& r : dn->rects()) {
+            rectCorners(r.origin, r.dest, q);
+            out.push_back(regionOf(q, world));
+        }
+        for (const DrawNode::Segment& s : dn->segments())
+            if (segmentCorners(s, q)) out.push_back(regionOf(q, world));
+    } else if (auto* sprite = dynamic_cast<Sprite*>(node); sprite && sprite->hasPicture()) {
+        const Size s = sprite->contentSize();
+        rectCorners({0, 0}, {s.width, s.height}, q);
+        out.push_back(regionOf(q, world));
+    }
+    for (Node* child : node->children()) collectRegions(child, world, out);
+}
+
+TextureId RenderList::pictureTexture(const std::string& path) {
+    if (lastPictureTexture_ != kNoTexture && path == lastPicturePath_) return lastPictureTexture_;
+    lastPictureTexture_ = textures_->picture(path);
+    lastPicturePath_ = path;
+    return lastPictureTexture_;
+}
+
+RenderCommand& RenderList::commandFor(TextureId texture, BlendFunc blend) {
+    if (!commands_.empty()) {
+        RenderCommand& last = commands_.back();
+        if (last.texture == texture && last.blend == blend) return last;
+    }
+    const auto firstVertex = static_cast<uint32_t>(vertices_.size());
+    const auto firstIndex = static_cast<uint32_t>(indices_.size());
+    commands_.push_back({texture, blend, firstVertex, 0, firstIndex, 0});
+    return commands_.back();
+}
+
+void RenderList::addQuad(const Corner (&corners)[4], const AffineTransform& world, Color4B color,
+                         TextureId texture, BlendFunc blend) {
+    if (!stencils_.empty()) {
+        clip::Polygon poly;
+        poly.reserve(4);
+        for (const Corner& c : corners) {
+            const Vec2 p = world.apply(c.pos);
+            poly.push_back({p.x, p.y, c.u, c.v});
+        }
+        addClippedPolygon(poly, color, texture, blend);
+        return;
+    }
+    RenderCommand& cmd = commandFor(texture, blend);
+    const int base = static_cast<int>(cmd.vertexCount);
+    for (const Corner& c : corners) {
+        const Vec2 p = world.apply(c.pos);
+        vertices_.push_back({p.x, p.y, color, c.u, c.v});
+    }
+    for (int k : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + k);
+    cmd.vertexCount += 4;
+    cmd.indexCount += 6;
+}
+
+void RenderList::addClippedPolygon(const clip::Polygon& poly, Color4B color, TextureId texture, BlendFunc blend) {
+    scratchPieces_.clear();
+    scratchPieces_.push_back(poly);
+    for (const Stencil& st : stencils_) {
+        clipThrough(st, scratchPieces_);
+        if (scratchPieces_.empty()) return;
+    }
+    for (const clip::Polygon& piece : scratchPieces_) {
+        RenderCommand& cmd = commandFor(texture, blend);
+        const int base = static_cast<int>(cmd.vertexCount);
+        for (const clip::Point& p : piece) vertices_.push_back({p.x, p.y, color, p.u, p.v});
+        for (int k = 1; k + 1 < static_cast<int>(piece.size()); ++k) {
+            indices_.push_back(base);
+            indices_.push_back(base + k);
+            indices_.push_back(base + k + 1);
+        }
+        cmd.vertexCount += static_cast<uint32_t>(piece.size());
+        cmd.indexCount += static_cast<uint32_t>(3 * (piece.size() - 2));
+    }
+}
+
+void RenderList::clipThrough(const Stencil& stencil, std::vector<clip::Polygon>& pieces) {
+    scratchNext_.clear();
+    std::vector<clip::Polygon> a, b;
+    for (const clip::Polygon& piece : pieces) {
+        if (stencil.inverted) {
+            // Outside every region: subtract them one after another.
+            a.assign(1, piece);
+            for (const clip::Region& r : stencil.regions) {
+                b.clear();
+                for (const clip::Polygon& p : a) clip::keepOutside(p, r, b);
+                std::swap(a, b);
+            }
+            scratchNext_.insert(scratchNext_.end(), a.begin(), a.end());
+        } else {
+            // Inside the union: what falls in region i but in none of the regions before it,
+            // so overlapping rectangles do not draw a piece twice.
+            for (size_t i = 0; i < stencil.regions.size(); ++i) {
+                a.clear();
+                clip::keepInside(piece, stencil.regions[i], a);
+                for (size_t j = 0; j < i && !a.empty(); ++j) {
+                    b.clear();
+                    for (const clip::Polygon& p : a) clip::keepOutside(p, stencil.regions[j], b);
+                    std::swap(a, b);
+                }
+                scratchNext_.insert(scratchNext_.end(), a.begin(), a.end());
+            }
+        }
+    }
+    std::swap(pieces, scratchNext_);
+}
+
+}  // namespace eng

@@ -1,0 +1,89 @@
+// The desktop runtime: a window (or an offscreen surface), the renderer, input, lifecycle and
+// sound devices around the director. Platform code drives it once per frame:
+//
+//   eng::Runtime rt;
+//   if (!rt.init(opts)) ...;
+//   for (;;) { float dt = rt.beginFrame(); if (!rt.pollEvents()) break;
+//              eng::director().step(dt); rt.render(); }
+//   rt.shutdown();
+//
+// Only one runtime may be initialised at a time (it drives the process-wide director, asset
+// provider and audio).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/math.h"
+
+namespace eng {
+
+struct RuntimeOptions {
+    // Offscreen video driver and the recording audio backend: no display or sound card needed.
+    bool headless = false;
+    // Window size in screen units (headless: the size of the frame that is rendered and captured).
+    int width = 1280, height = 768;
+    // Desktop fullscreen (no mode change); F11 toggles it at run time.
+    bool fullscreen = false;
+    // Asset roots in look-up order (real art first, the generated placeholder pack last).
+    std::vector<std::string> assetRoots;
+    std::string title = "Tiny Meadow";
+};
+
+// Pixels of a captured frame, top row first, 4 bytes (R, G, B, A) per pixel.
+struct Image {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+
+    Color4B pixel(int x, int y) const {
+        const size_t i = (static_cast<size_t>(y) * width + x) * 4;
+        return {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
+    }
+};
+
+class Runtime {
+  public:
+    Runtime();
+    ~Runtime();  // shuts down if still running
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    // Opens the window or offscreen surface with an OpenGL renderer, the audio device (or the
+    // recording backend when headless or when there is none: one warning line), installs the
+    // asset provider that measures text with the real font, and sets the director's frame size to
+    // the drawable size in pixels. False when no window or renderer could be made.
+    bool init(const RuntimeOptions& opts);
+    bool isInitialised() const;
+
+    // Feeds pending input and lifecycle events to the director. False once the window has been
+    // closed (or the process asked to quit).
+    bool pollEvents();
+    // Draws the running scene and presents it.
+    void render();
+    // The frame as shown (the running scene drawn at the drawable size). False before init.
+    bool capture(Image& out);
+    // capture() written as a PNG file.
+    bool screenshot(const std::string& pngPath);
+    // Frame pacing for the window: waits so frames come at most 60 per second (vsync where the
+    // display gives it) and returns the real time since the previous frame, capped at 0.1 s so a
+    // stall does not fast-forward the game.
+    float beginFrame();
+    void shutdown();
+
+    // Drawable size in pixels right now (it follows window resizes).
+    Size drawableSize() const;
+
+    // Backend internals (the SDL implementation).
+    class Impl;
+    Impl& impl() { return *impl_; }
+
+  private:
+    std::unique_ptr<Impl> impl_;
+};
+
+// Longest frame time beginFrame() reports, in seconds.
+constexpr float kMaxFrameSeconds = 0.1f;
+
+}  // namespace eng

@@ -1,0 +1,7 @@
+#include "levels/AlienAttack.h"
+
+eng::Scene* AlienAttack::createScene() {
+    return createLevelScene<AlienAttack>();
+}
+
+void AlienAttack::InitAll() {}

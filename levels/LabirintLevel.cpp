@@ -1,0 +1,7 @@
+#include "levels/LabirintLevel.h"
+
+eng::Scene* LabirintLevel::createScene() {
+    return createLevelScene<LabirintLevel>();
+}
+
+void LabirintLevel::InitAll() {}

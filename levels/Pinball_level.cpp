@@ -1,0 +1,7 @@
+#include "levels/Pinball_level.h"
+
+eng::Scene* Pinball_level::createScene() {
+    return createLevelScene<Pinball_level>();
+}
+
+void Pinball_level::InitAll() {}

@@ -1,0 +1,7 @@
+#include "levels/TuchkyLevel.h"
+
+eng::Scene* TuchkyLevel::createScene() {
+    return createLevelScene<TuchkyLevel>();
+}
+
+void TuchkyLevel::InitAll() {}

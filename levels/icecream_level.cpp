@@ -1,0 +1,7 @@
+#include "levels/icecream_level.h"
+
+eng::Scene* icecream_level::createScene() {
+    return createLevelScene<icecream_level>();
+}
+
+void icecream_level::InitAll() {}

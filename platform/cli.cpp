@@ -1,0 +1,191 @@
+#include "platform/cli.h"
+
+#include <charconv>
+#include <filesystem>
+#include <system_error>
+
+#ifndef TM_VERSION
+#define TM_VERSION "0.0.0"
+#endif
+
+namespace platform {
+namespace {
+
+constexpr int kMaxWindowSide = 16384;
+
+// Whole-string decimal parse; no sign, spaces or trailing text allowed.
+template <class T>
+bool parseUnsigned(const std::string& s, T& out) {
+    if (s.empty() || s[0] == '-' || s[0] == '+') return false;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && end == s.data() + s.size();
+}
+
+using Apply = bool (*)(Options&, const std::string& value, std::string& why);
+
+bool applyLevel(Options& o, const std::string& v, std::string& why) {
+    unsigned n = 0;
+    if (!parseUnsigned(v, n) || n > 14) {
+        why = "'" + v + "' is not a level 0-14";
+        return false;
+    }
+    o.level = static_cast<int>(n);
+    return true;
+}
+
+bool applySeed(Options& o, const std::string& v, std::string& why) {
+    uint64_t s = 0;
+    if (!parseUnsigned(v, s)) {
+        why = "'" + v + "' is not a whole number 0-18446744073709551615";
+        return false;
+    }
+    o.seed = s;
+    return true;
+}
+
+bool applyWindow(Options& o, const std::string& v, std::string& why) {
+    why = "'" + v + "' is not a size like 1280x768";
+    const size_t x = v.find_first_of("xX");
+    if (x == std::string::npos) return false;
+    int w = 0, h = 0;
+    if (!parseUnsigned(v.substr(0, x), w) || !parseUnsigned(v.substr(x + 1), h)) return false;
+    if (w < 1 || h < 1 || w > kMaxWindowSide || h > kMaxWindowSide) {
+        why = "'" + v + "' must be 1-16384 pixels on each side";
+        return false;
+    }
+    o.width = w;
+    o.height = h;
+    return true;
+}
+
+bool requireNonEmpty(const std::string& v, std::string& why) {
+    if (!v.empty()) return true;
+    why = "needs a non-empty value";
+    return false;
+}
+
+bool applyScript(Options& o, const std::string& v, std::string& why) {
+    if (!requireNonEmpty(v, why)) return false;
+    o.scriptPath = v;
+    return true;
+}
+
+bool applyDataDir(Options& o, const std::string& v, std::string& why) {
+    if (!requireNonEmpty(v, why)) return false;
+    o.dataDir = v;
+    return true;
+}
+
+bool applyResources(Options& o, const std::string& v, std::string& why) {
+    if (!requireNonEmpty(v, why)) return false;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(v, ec)) {
+        why = "'" + v + "' is not a directory";
+        return false;
+    }
+    o.resourcesDir = v;
+    return true;
+}
+
+bool applyHeadless(Options& o, const std::string&, std::string&) {
+    o.headless = true;
+    return true;
+}
+
+bool applyFullscreen(Options& o, const std::string&, std::string&) {
+    o.fullscreen = true;
+    return true;
+}
+
+bool applyMute(Options& o, const std::string&, std::string&) {
+    o.mute = true;
+    return true;
+}
+
+struct Flag {
+    const char* name;
+    const char* valueName;  // null: the flag takes no value
+    Apply apply;
+};
+
+const Flag kFlags[] = {
+    {"--level", "N", applyLevel},           {"--seed", "S", applySeed},
+    {"--headless", nullptr, applyHeadless}, {"--script", "FILE", applyScript},
+    {"--data-dir", "DIR", applyDataDir},    {"--resources", "DIR", applyResources},
+    {"--window", "WxH", applyWindow},       {"--fullscreen", nullptr, applyFullscreen},
+    {"--mute", nullptr, applyMute},
+};
+
+const Flag* findFlag(const std::string& name) {
+    for (const Flag& f : kFlags)
+        if (name == f.name) return &f;
+    return nullptr;
+}
+
+CliResult failure(const std::string& message) {
+    CliResult r;
+    r.action = CliAction::Error;
+    r.error = "tinymeadow: " + message + "; try --help";
+    return r;
+}
+
+}  // namespace
+
+CliResult parseCommandLine(const std::vector<std::string>& args) {
+    CliResult result;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--help" || arg == "-h") return CliResult{CliAction::Help, {}, {}};
+        if (arg == "--version") return CliResult{CliAction::Version, {}, {}};
+        if (arg.rfind("--", 0) != 0 || arg.size() == 2) return failure("unexpected argument '" + arg + "'");
+
+        const size_t eq = arg.find('=');
+        const std::string name = arg.substr(0, eq);
+        const Flag* flag = findFlag(name);
+        if (!flag) return failure("unknown flag '" + name + "'");
+
+        std::string value;
+        if (!flag->valueName) {
+            if (eq != std::string::npos) return failure(name + " takes no value");
+        } else if (eq != std::string::npos) {
+            value = arg.substr(eq + 1);
+        } else if (i + 1 < args.size()) {
+            value = args[++i];
+        } else {
+            return failure(name + " needs a value " + flag->valueName);
+        }
+
+        std::string why;
+        if (!flag->apply(result.options, value, why)) return failure(name + ": " + why);
+    }
+    return result;
+}
+
+const std::string& usageText() {
+    static const std::string text =
+        "Usage: tinymeadow [options]\n"
+        "\n"
+        "Tiny Meadow: fifteen short mini-games for small children.\n"
+        "\n"
+        "Options:\n"
+        "  --level N        open mini-game N (0-14) over the level list\n"
+        "  --seed S         seed the shared random generator (default: the clock)\n"
+        "  --headless       no window, no sound device; 1/60 s frames; quit when the script ends\n"
+        "  --script FILE    run the commands in FILE (see docs/scripting.md)\n"
+        "  --data-dir DIR   keep settings.json in DIR (default: $XDG_DATA_HOME/tinymeadow)\n"
+        "  --resources DIR  look for pictures, sounds and fonts in DIR first\n"
+        "  --window WxH     window size in pixels (also the frame size when headless; default 1280x768)\n"
+        "  --fullscreen     open the window full screen\n"
+        "  --mute           music and sound off for this run; the stored switches are kept\n"
+        "  --help           show this text\n"
+        "  --version        show the version\n"
+        "\n"
+        "Exit status: 0 normally, 2 for a bad flag or a bad script.\n";
+    return text;
+}
+
+std::string versionText() {
+    return std::string("tinymeadow ") + TM_VERSION;
+}
+
+}  // namespace platform

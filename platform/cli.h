@@ -1,0 +1,44 @@
+// The command line: what a parent, a developer or a test can ask of one run.
+//
+//   tinymeadow [--level N] [--seed S] [--headless] [--script FILE] [--data-dir DIR] [--resources DIR]
+//              [--window WxH] [--fullscreen] [--mute] [--help] [--version]
+//
+// Every flag that takes a value accepts it as the next argument or after '=' (--level=3).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct Options {
+    int level = -1;                  // 0-14: open that mini-game over the level list; -1: main menu
+    std::optional<uint64_t> seed;    // none: seeded from the clock
+    bool headless = false;           // offscreen video, recording audio, 1/60 s frames
+    std::string scriptPath;          // empty: no script
+    std::string dataDir;             // empty: the default data directory
+    std::string resourcesDir;        // empty: only the source tree's resources/ and the pack
+    int width = 1280, height = 768;  // window (or headless frame) size in pixels
+    bool fullscreen = false;
+    bool mute = false;  // music and sound off for this run; the stored switches stay as they are
+};
+
+enum class CliAction { Run, Help, Version, Error };
+
+struct CliResult {
+    CliAction action = CliAction::Run;
+    Options options;
+    std::string error;  // one line naming the flag, for CliAction::Error
+};
+
+// args excludes the program name.
+CliResult parseCommandLine(const std::vector<std::string>& args);
+
+// Full usage text for --help (ends with a newline).
+const std::string& usageText();
+// "tinymeadow <version>".
+std::string versionText();
+
+}  // namespace platform

@@ -1,0 +1,164 @@
+#include "platform/runner.h"
+
+#include <chrono>
+#include <cstdio>
+#include <optional>
+
+#include "app/application.h"
+#include "app/level_registry.h"
+#include "engine/assets.h"
+#include "engine/director.h"
+#include "engine/random.h"
+#include "engine/runtime.h"
+#include "engine/settings.h"
+#include "menus/SelectLevelScene.h"
+#include "platform/dump.h"
+#include "platform/paths.h"
+#include "platform/script.h"
+
+namespace platform {
+namespace {
+
+constexpr float kHeadlessFrameSeconds = 1.0f / 60;
+
+// Carries script commands to the director, the application and the runtime. Writing into a
+// directory that does not exist is a warning, not an error: the script goes on.
+class GameHost : public ScriptHost {
+  public:
+    GameHost(AppDelegate& app, eng::Runtime& runtime) : app_(app), runtime_(runtime) {}
+
+    void touchDown(eng::Vec2 p) override { eng::director().touchBegan(p); }
+    void touchMove(eng::Vec2 p) override { eng::director().touchMoved(p); }
+    void touchUp(eng::Vec2 p) override { eng::director().touchEnded(p); }
+    void touchCancel(eng::Vec2 p) override { eng::director().touchCancelled(p); }
+    void backKey(bool down) override {
+        if (down)
+            eng::director().keyPressed(eng::Key::Back);
+        else
+            eng::director().keyReleased(eng::Key::Back);
+    }
+    void background() override { app_.applicationDidEnterBackground(); }
+    void foreground() override { app_.applicationWillEnterForeground(); }
+
+    void screenshot(const std::string& path) override {
+        if (!writable("screenshot", path)) return;
+        if (!runtime_.screenshot(path)) eng::warn("screenshot: cannot write " + path);
+    }
+
+    void dump(const std::string& path) override {
+        if (!writable("dump", path)) return;
+        std::string error;
+        if (!writeDump(path, error)) eng::warn("dump: " + error);
+    }
+
+    void quit() override { quit_ = true; }
+    bool quitRequested() const { return quit_; }
+
+  private:
+    static bool writable(const char* what, const std::string& path) {
+        if (parentDirectoryExists(path)) return true;
+        eng::warn(std::string(what) + ": no such directory for " + path + "; skipped");
+        return false;
+    }
+
+    AppDelegate& app_;
+    eng::Runtime& runtime_;
+    bool quit_ = false;
+};
+
+uint64_t clockSeed() {
+    return static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+}
+
+void openSettingsAndSeed(const Options& o) {
+    eng::settings().open(o.dataDir.empty() ? eng::defaultDataDir() : o.dataDir);
+    eng::rng().seed(o.seed ? *o.seed : clockSeed());
+}
+
+eng::RuntimeOptions runtimeOptions(const Options& o, const char* argv0) {
+    eng::RuntimeOptions r;
+    r.headless = o.headless;
+    r.width = o.width;
+    r.height = o.height;
+    r.fullscreen = o.fullscreen && !o.headless;
+    r.assetRoots = assetRoots(o.resourcesDir, executableDir(argv0));
+    return r;
+}
+
+// --level N: the level list comes up as the running scene and the mini-game is pushed over it
+// after the first frame, exactly as a tap on its box would do, so leaving it returns to the list.
+void showLevelList() {
+    eng::director().replaceScene(SelectLevelScene::createScene());
+}
+
+class FrameLoop {
+  public:
+    FrameLoop(const Options& o, eng::Runtime& runtime, ScriptRunner& script, GameHost& host)
+        : options_(o), runtime_(runtime), script_(script), host_(host) {}
+
+    void run() {
+        for (;;) {
+            const float dt = options_.headless ? kHeadlessFrameSeconds : runtime_.beginFrame();
+            if (!runtime_.pollEvents()) return;  // the window was closed
+            script_.runBoundary(host_);
+            if (host_.quitRequested()) return;
+            if (options_.headless && script_.finished() && stepped_ > 0) return;
+            stepFrame(dt);
+            if (eng::director().quitRequested()) return;  // the game's own hold-to-quit
+        }
+    }
+
+  private:
+    void stepFrame(float dt) {
+        eng::director().step(dt);
+        runtime_.render();
+        ++stepped_;
+        script_.frameStepped();
+        if (stepped_ == 1 && options_.level >= 0) level_picked_push(options_.level);
+    }
+
+    const Options& options_;
+    eng::Runtime& runtime_;
+    ScriptRunner& script_;
+    GameHost& host_;
+    uint64_t stepped_ = 0;
+};
+
+int runGame(const Options& o, const char* argv0, const ScriptRunner& parsedScript) {
+    openSettingsAndSeed(o);
+    eng::Runtime runtime;
+    if (!runtime.init(runtimeOptions(o, argv0))) {
+        std::fprintf(stderr, "tinymeadow: cannot open %s\n",
+                     o.headless ? "the offscreen renderer" : "a window (try --headless)");
+        return kExitFailure;
+    }
+    {
+        AppDelegate app;
+        app.applicationDidFinishLaunching(eng::director().frameSize(), o.mute);
+        if (o.level >= 0) showLevelList();
+        ScriptRunner script = parsedScript;
+        GameHost host(app, runtime);
+        FrameLoop(o, runtime, script, host).run();
+        eng::director().reset();
+    }
+    runtime.shutdown();
+    return kExitOk;
+}
+
+}  // namespace
+
+int run(const Options& options, const char* argv0) {
+    // The whole script is read and checked before the game starts, so a bad line changes nothing.
+    ScriptRunner script;
+    if (!options.scriptPath.empty()) {
+        const ParsedScript parsed = loadScript(options.scriptPath);
+        if (parsed.error) {
+            std::fprintf(stderr, "%s\n", parsed.error->text().c_str());
+            return kExitUsage;
+        }
+        script = ScriptRunner(parsed.commands);
+    }
+    return runGame(options, argv0, script);
+}
+
+}  // namespace platform

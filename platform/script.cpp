@@ -1,0 +1,291 @@
+#include "platform/script.h"
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <system_error>
+
+namespace platform {
+namespace {
+
+// A typo such as "wait 60000000000" would otherwise hold a headless run for years.
+constexpr uint64_t kMaxWaitFrames = 100000000;
+
+struct LineParse {
+    std::optional<Command> command;  // none for blank and comment lines
+    std::string error;               // non-empty: the line is bad
+};
+
+// Drops a '#' comment that starts the line or follows white space, and a trailing '\r'.
+std::string withoutComment(const std::string& line) {
+    std::string s = line;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '#' && (i == 0 || s[i - 1] == ' ' || s[i - 1] == '\t')) {
+            s.resize(i);
+            break;
+        }
+    }
+    while (!s.empty() && (s.back() == '\r' || s.back() == ' ' || s.back() == '\t')) s.pop_back();
+    return s;
+}
+
+std::vector<std::string> splitWords(const std::string& s) {
+    std::vector<std::string> words;
+    std::istringstream in(s);
+    for (std::string w; in >> w;) words.push_back(w);
+    return words;
+}
+
+// The text after the first word, trimmed: file names may contain spaces.
+std::string restAfterFirstWord(const std::string& s) {
+    size_t i = s.find_first_not_of(" \t");
+    i = s.find_first_of(" \t", i);
+    if (i == std::string::npos) return "";
+    i = s.find_first_not_of(" \t", i);
+    return i == std::string::npos ? "" : s.substr(i);
+}
+
+bool parseNumber(const std::string& s, float& out) {
+    const char* end = s.data() + s.size();
+    const auto [p, ec] = std::from_chars(s.data(), end, out);
+    return ec == std::errc() && p == end && std::isfinite(out);
+}
+
+bool parseWholeNumber(const std::string& s, uint64_t& out) {
+    if (s.empty() || s[0] == '-' || s[0] == '+') return false;
+    const char* end = s.data() + s.size();
+    const auto [p, ec] = std::from_chars(s.data(), end, out);
+    return ec == std::errc() && p == end;
+}
+
+bool endsWithPng(const std::string& path) {
+    if (path.size() < 5) return false;
+    std::string ext = path.substr(path.size() - 4);
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext == ".png";
+}
+
+LineParse ok(Command c) {
+    return LineParse{c, ""};
+}
+
+LineParse bad(const std::string& message) {
+    return LineParse{std::nullopt, message};
+}
+
+LineParse parseWait(const std::vector<std::string>& w) {
+    if (w.size() != 2) return bad("wait needs one frame count or a time like 2.5s");
+    Command c;
+    c.kind = CommandKind::Wait;
+    const std::string& arg = w[1];
+    if (arg.size() > 1 && arg.back() == 's') {
+        float seconds = 0;
+        if (!parseNumber(arg.substr(0, arg.size() - 1), seconds) || seconds < 0)
+            return bad("'" + arg + "' is not a time like 2.5s");
+        if (seconds > static_cast<double>(kMaxWaitFrames) / 60)
+            return bad("wait of more than 100000000 frames");
+        c.frames = framesForSeconds(seconds);
+        return ok(c);
+    }
+    if (!parseWholeNumber(arg, c.frames)) return bad("'" + arg + "' is not a whole number of frames");
+    if (c.frames > kMaxWaitFrames) return bad("wait of more than 100000000 frames");
+    return ok(c);
+}
+
+LineParse parseTouch(CommandKind kind, const std::vector<std::string>& w) {
+    if (w.size() != 3) return bad(w[0] + " needs X Y in design units");
+    Command c;
+    c.kind = kind;
+    if (!parseNumber(w[1], c.point.x)) return bad("'" + w[1] + "' is not a number");
+    if (!parseNumber(w[2], c.point.y)) return bad("'" + w[2] + "' is not a number");
+    return ok(c);
+}
+
+LineParse parseKey(const std::vector<std::string>& w) {
+    if (w.size() != 3 || w[1] != "back" || (w[2] != "down" && w[2] != "up"))
+        return bad("key needs 'back down' or 'back up'");
+    Command c;
+    c.kind = w[2] == "down" ? CommandKind::KeyBackDown : CommandKind::KeyBackUp;
+    return ok(c);
+}
+
+LineParse parseFileCommand(CommandKind kind, const std::vector<std::string>& w, const std::string& line) {
+    Command c;
+    c.kind = kind;
+    c.path = restAfterFirstWord(line);
+    if (kind == CommandKind::Screenshot && !endsWithPng(c.path))
+        return bad("screenshot needs a file name ending in .png");
+    if (kind == CommandKind::Dump && c.path.empty()) return bad("dump needs a file name");
+    return ok(c);
+}
+
+LineParse parseBare(CommandKind kind, const std::vector<std::string>& w) {
+    if (w.size() != 1) return bad(w[0] + " takes no arguments");
+    Command c;
+    c.kind = kind;
+    return ok(c);
+}
+
+struct NamedKind {
+    const char* word;
+    CommandKind kind;
+};
+
+const NamedKind kTouchCommands[] = {
+    {"down", CommandKind::Down},     {"move", CommandKind::Move}, {"up", CommandKind::Up},
+    {"cancel", CommandKind::Cancel}, {"tap", CommandKind::Tap},
+};
+
+const NamedKind kBareCommands[] = {
+    {"back", CommandKind::Back},
+    {"background", CommandKind::Background},
+    {"foreground", CommandKind::Foreground},
+    {"quit", CommandKind::Quit},
+};
+
+LineParse parseLine(const std::string& raw) {
+    const std::string line = withoutComment(raw);
+    const std::vector<std::string> w = splitWords(line);
+    if (w.empty()) return LineParse{};
+    const std::string& word = w[0];
+    if (word == "wait") return parseWait(w);
+    if (word == "key") return parseKey(w);
+    if (word == "screenshot") return parseFileCommand(CommandKind::Screenshot, w, line);
+    if (word == "dump") return parseFileCommand(CommandKind::Dump, w, line);
+    for (const NamedKind& t : kTouchCommands)
+        if (word == t.word) return parseTouch(t.kind, w);
+    for (const NamedKind& b : kBareCommands)
+        if (word == b.word) return parseBare(b.kind, w);
+    return bad("unknown command '" + word + "'");
+}
+
+Command simple(CommandKind kind, const Command& from) {
+    Command c = from;
+    c.kind = kind;
+    return c;
+}
+
+Command waitFrames(uint64_t frames, int line) {
+    Command c;
+    c.kind = CommandKind::Wait;
+    c.frames = frames;
+    c.line = line;
+    return c;
+}
+
+}  // namespace
+
+std::string ScriptError::text() const {
+    return "script:" + std::to_string(line) + ": " + message;
+}
+
+uint64_t framesForSeconds(double seconds) {
+    return static_cast<uint64_t>(std::llround(seconds * 60.0));
+}
+
+ParsedScript parseScript(const std::string& text) {
+    ParsedScript out;
+    std::istringstream in(text);
+    int lineNo = 0;
+    for (std::string raw; std::getline(in, raw);) {
+        ++lineNo;
+        LineParse p = parseLine(raw);
+        if (!p.error.empty()) {
+            out.commands.clear();
+            out.error = ScriptError{lineNo, p.error};
+            return out;
+        }
+        if (p.command) {
+            p.command->line = lineNo;
+            out.commands.push_back(*p.command);
+        }
+    }
+    return out;
+}
+
+ParsedScript loadScript(const std::string& path) {
+    std::error_code ec;
+    std::ifstream in;
+    if (!std::filesystem::is_directory(path, ec)) in.open(path, std::ios::binary);
+    std::string text;
+    if (in) text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!in.is_open() || in.bad()) {
+        ParsedScript out;
+        out.error = ScriptError{0, "cannot read " + path};
+        return out;
+    }
+    return parseScript(text);
+}
+
+ScriptRunner::ScriptRunner(const std::vector<Command>& commands) {
+    for (const Command& c : commands) {
+        if (c.kind == CommandKind::Tap) {
+            steps_.push_back(simple(CommandKind::Down, c));
+            steps_.push_back(waitFrames(1, c.line));
+            steps_.push_back(simple(CommandKind::Up, c));
+        } else if (c.kind == CommandKind::Back) {
+            steps_.push_back(simple(CommandKind::KeyBackDown, c));
+            steps_.push_back(simple(CommandKind::KeyBackUp, c));
+        } else {
+            steps_.push_back(c);
+        }
+    }
+}
+
+void ScriptRunner::runBoundary(ScriptHost& host) {
+    while (!quit_ && pendingFrames_ == 0 && next_ < steps_.size()) {
+        const Command& c = steps_[next_++];
+        switch (c.kind) {
+            case CommandKind::Wait:
+                pendingFrames_ = c.frames;
+                break;
+            case CommandKind::Down:
+                host.touchDown(c.point);
+                break;
+            case CommandKind::Move:
+                host.touchMove(c.point);
+                break;
+            case CommandKind::Up:
+                host.touchUp(c.point);
+                break;
+            case CommandKind::Cancel:
+                host.touchCancel(c.point);
+                break;
+            case CommandKind::KeyBackDown:
+                host.backKey(true);
+                break;
+            case CommandKind::KeyBackUp:
+                host.backKey(false);
+                break;
+            case CommandKind::Background:
+                host.background();
+                break;
+            case CommandKind::Foreground:
+                host.foreground();
+                break;
+            case CommandKind::Screenshot:
+                host.screenshot(c.path);
+                break;
+            case CommandKind::Dump:
+                host.dump(c.path);
+                break;
+            case CommandKind::Quit:
+                quit_ = true;
+                host.quit();
+                break;
+            case CommandKind::Tap:
+            case CommandKind::Back:
+                break;  // expanded in the constructor
+        }
+    }
+}
+
+void ScriptRunner::frameStepped() {
+    if (pendingFrames_ > 0) --pendingFrames_;
+}
+
+}  // namespace platform

@@ -1,0 +1,147 @@
+// The game binary run headless against its first scenes: the dump's format and contents, the
+// frame size of --window, screenshots and --level.
+#include <ostream>
+#include <vector>
+
+#include "app/level_registry.h"
+#include "tests/game/binary_support.h"
+
+using namespace binary_test;
+
+namespace {
+
+// The published order of a node's fields; "text" only on labels, "body" only with a physics body.
+std::vector<std::string> expectedNodeKeys(const Json& node) {
+    std::vector<std::string> keys{"type", "class", "picture"};
+    if (node["type"] == "Label") keys.push_back("text");
+    for (const char* k :
+         {"name", "tag", "x", "y", "z", "anchor", "width", "height", "scale_x", "scale_y", "rotation",
+          "rotation_x", "skew_x", "skew_y", "visible", "opacity", "color", "world", "actions"})
+        keys.push_back(k);
+    if (node.contains("body")) keys.push_back("body");
+    keys.push_back("children");
+    return keys;
+}
+
+std::vector<std::string> keysOf(const Json& object) {
+    std::vector<std::string> keys;
+    for (auto it = object.begin(); it != object.end(); ++it) keys.push_back(it.key());
+    return keys;
+}
+
+// After the main menu's 0.2 s entry animation (12 frames) the buttons are in place.
+constexpr const char* kAfterEntry = "wait 15\n";
+
+}  // namespace
+
+class BinaryMainMenu : public BinaryFixture {};
+
+TEST_F(BinaryMainMenu, DumpShowsTheFirstScene) {
+    const Json d = dumpAfter(std::string(kAfterEntry) + "dump menu.json\n", "menu.json");
+    ASSERT_TRUE(d.is_object());
+    EXPECT_EQ(keysOf(d),
+              (std::vector<std::string>{"frame", "time", "scenes", "globals", "settings", "audio", "tree"}));
+    EXPECT_EQ(d["frame"], 15);
+    EXPECT_EQ(d["time"], 0.25);
+    EXPECT_EQ(d["scenes"], Json::array({"MainMenuScene"}));
+    EXPECT_EQ(d["globals"], Json::parse(R"({"curr_level": 0, "isMusicOn": true, "isSoundOn": true,
+                                            "_is_pause": false, "gl_scX": 1, "gl_scY": 1})"));
+    EXPECT_EQ(d["settings"], Json::object());
+    EXPECT_EQ(d["audio"]["music"], Json::parse(R"({"track": "MysticalJourney", "state": "playing"})"));
+    EXPECT_TRUE(d["audio"]["effects"].is_array());
+
+    const Json& tree = d["tree"];
+    EXPECT_EQ(tree["type"], "Scene");
+    ASSERT_FALSE(tree["children"].empty());
+    EXPECT_EQ(tree["children"][0]["class"], "MainMenuScene");
+
+    const std::vector<Json> play = spritesWithPicture(tree, "MainMenu/play_but.png");
+    ASSERT_EQ(play.size(), 1u);
+    EXPECT_EQ(play[0]["type"], "Sprite");
+    EXPECT_EQ(play[0]["world"], Json::array({900, 404}));
+    EXPECT_EQ(play[0]["scale_x"], 1);
+
+    forEachNode(tree, [](const Json& n) {
+        EXPECT_EQ(keysOf(n), expectedNodeKeys(n)) << "node of class " << n["class"];
+        if (n["type"] != "Sprite") {
+            EXPECT_TRUE(n["picture"].is_null()) << n["class"];
+        }
+    });
+}
+
+TEST_F(BinaryMainMenu, FreshStartHasSoundOnAndEveryBestScoreZero) {
+    const Json d = dumpAfter(std::string(kAfterEntry) + "tap 900 404\nwait 2\ndump list.json\n", "list.json");
+    ASSERT_TRUE(d.is_object());
+    EXPECT_EQ(d["scenes"], Json::array({"SelectLevelScene"}));
+    EXPECT_EQ(d["globals"]["isMusicOn"], true);
+    EXPECT_EQ(d["globals"]["isSoundOn"], true);
+    const std::vector<Json> labels =
+        nodesWhere(d["tree"], [](const Json& n) { return n["type"] == "Label"; });
+    ASSERT_EQ(labels.size(), static_cast<size_t>(kLevelCount));
+    for (const Json& l : labels) EXPECT_EQ(l["text"], "0000");
+}
+
+TEST_F(BinaryMainMenu, PathsAreRelativeToTheWorkingDirectoryAndAMissingFolderOnlyWarns) {
+    const RunResult r = runScript(
+        "screenshot shot.png\nscreenshot nowhere/shot.png\ndump nowhere/d.json\n"
+        "dump after.json\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(readPngSize(dir_ / "shot.png").width, 1280u);
+    EXPECT_NE(r.err.find("nowhere/shot.png"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("nowhere/d.json"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(dir_ / "nowhere"));
+    EXPECT_TRUE(fs::exists(dir_ / "after.json")) << "the script goes on after a refused write";
+}
+
+// --window sets the frame size even headless: the aspect factors, the play button's end scale
+// (the one place that applies them) and the screenshot all follow it.
+struct WindowCase {
+    const char* size;
+    uint32_t width, height;
+    double scX, scY;
+};
+
+void PrintTo(const WindowCase& c, std::ostream* os) {
+    *os << c.size;
+}
+
+class BinaryWindow : public BinaryFixture, public ::testing::WithParamInterface<WindowCase> {};
+
+TEST_P(BinaryWindow, FrameSizeGivesAspectFactorsAndScreenshotSize) {
+    const WindowCase& c = GetParam();
+    const Json d = dumpAfter(std::string(kAfterEntry) + "dump d.json\nscreenshot s.png\n", "d.json",
+                             {"--window", c.size});
+    ASSERT_TRUE(d.is_object());
+    EXPECT_EQ(d["globals"]["gl_scX"], c.scX);
+    EXPECT_EQ(d["globals"]["gl_scY"], c.scY);
+    const std::vector<Json> play = spritesWithPicture(d["tree"], "MainMenu/play_but.png");
+    ASSERT_EQ(play.size(), 1u);
+    EXPECT_EQ(play[0]["scale_x"], c.scX);
+    EXPECT_EQ(play[0]["scale_y"], c.scY);
+    const PngSize png = readPngSize(dir_ / "s.png");
+    EXPECT_EQ(png.width, c.width);
+    EXPECT_EQ(png.height, c.height);
+}
+
+INSTANTIATE_TEST_SUITE_P(BinaryScreenShapes, BinaryWindow,
+                         ::testing::Values(WindowCase{"1280x768", 1280, 768, 1, 1},
+                                           WindowCase{"1920x1080", 1920, 1080, 0.9375, 1},
+                                           WindowCase{"2340x1080", 2340, 1080, 0.7692, 1},
+                                           WindowCase{"1024x768", 1024, 768, 1, 0.8}),
+                         [](const ::testing::TestParamInfo<WindowCase>& info) {
+                             return std::string("Window") + info.param.size;
+                         });
+
+class BinaryLevelFlag : public BinaryFixture {};
+
+TEST_F(BinaryLevelFlag, OpensEachMiniGameOverTheLevelList) {
+    for (int level = 0; level < kLevelCount; ++level) {
+        SCOPED_TRACE(level);
+        const Json d =
+            dumpAfter("wait 2\ndump level.json\n", "level.json", {"--level", std::to_string(level)});
+        ASSERT_TRUE(d.is_object());
+        EXPECT_EQ(d["scenes"], Json::array({"SelectLevelScene", levelInfo(level).className}));
+        EXPECT_EQ(d["globals"]["curr_level"], level);
+        EXPECT_EQ(d["audio"]["music"]["track"], levelInfo(level).music);
+    }
+}

@@ -1,0 +1,116 @@
+// Command-line parsing: accepted forms, every rejected value, and the one-line error format.
+#include "platform/cli.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using platform::CliAction;
+using platform::CliResult;
+using platform::Options;
+using platform::parseCommandLine;
+
+namespace {
+
+bool sameOptions(const Options& a, const Options& b) {
+    return a.level == b.level && a.seed == b.seed && a.headless == b.headless &&
+           a.scriptPath == b.scriptPath && a.dataDir == b.dataDir && a.resourcesDir == b.resourcesDir &&
+           a.width == b.width && a.height == b.height && a.fullscreen == b.fullscreen && a.mute == b.mute;
+}
+
+Options with(void (*edit)(Options&)) {
+    Options o;
+    edit(o);
+    return o;
+}
+
+}  // namespace
+
+TEST(CommandLine, AcceptedFormsSetTheirOptions) {
+    const std::string dir = std::filesystem::temp_directory_path().string();
+    const struct {
+        std::vector<std::string> args;
+        Options expected;
+    } cases[] = {
+        {{}, Options{}},
+        {{"--level", "0"}, with([](Options& o) { o.level = 0; })},
+        {{"--level=14"}, with([](Options& o) { o.level = 14; })},
+        {{"--level", "3", "--level", "5"}, with([](Options& o) { o.level = 5; })},
+        {{"--seed", "0"}, with([](Options& o) { o.seed = 0; })},
+        {{"--seed=18446744073709551615"}, with([](Options& o) { o.seed = UINT64_MAX; })},
+        {{"--window", "1920x1080"}, with([](Options& o) { o.width = 1920, o.height = 1080; })},
+        {{"--window=1024X768"}, with([](Options& o) { o.width = 1024, o.height = 768; })},
+        {{"--window", "16384x1"}, with([](Options& o) { o.width = 16384, o.height = 1; })},
+        {{"--headless", "--mute", "--fullscreen"},
+         with([](Options& o) { o.headless = o.mute = o.fullscreen = true; })},
+        {{"--script", "a b.txt", "--data-dir=d"},
+         with([](Options& o) { o.scriptPath = "a b.txt", o.dataDir = "d"; })},
+        // A value that looks like a flag is still the value of the flag before it.
+        {{"--script", "--mute"}, with([](Options& o) { o.scriptPath = "--mute"; })},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const CliResult r = parseCommandLine(c.args);
+        ASSERT_EQ(r.action, CliAction::Run) << r.error;
+        EXPECT_TRUE(sameOptions(r.options, c.expected));
+    }
+    const CliResult res = parseCommandLine({"--resources", dir});
+    ASSERT_EQ(res.action, CliAction::Run) << res.error;
+    EXPECT_EQ(res.options.resourcesDir, dir);
+}
+
+TEST(CommandLine, RejectedValuesGiveOneLineNamingTheFlag) {
+    const struct {
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
+        {{"--bogus"}, "unknown flag '--bogus'"},
+        {{"--bogus=1"}, "unknown flag '--bogus'"},
+        {{"-x"}, "unexpected argument '-x'"},
+        {{"--"}, "unexpected argument '--'"},
+        {{"level"}, "unexpected argument 'level'"},
+        {{"--level", "15"}, "--level: '15' is not a level 0-14"},
+        {{"--level", "-1"}, "--level: '-1' is not a level 0-14"},
+        {{"--level", "+3"}, "--level: '+3' is not a level 0-14"},
+        {{"--level", "3x"}, "--level: '3x' is not a level 0-14"},
+        {{"--level", ""}, "--level: '' is not a level 0-14"},
+        {{"--level"}, "--level needs a value N"},
+        {{"--seed", "abc"}, "--seed: 'abc' is not a whole number"},
+        {{"--seed", "18446744073709551616"}, "--seed: '18446744073709551616' is not a whole number"},
+        {{"--window", "1280"}, "--window: '1280' is not a size like 1280x768"},
+        {{"--window", "x768"}, "--window: 'x768' is not a size like 1280x768"},
+        {{"--window", "1280x"}, "--window: '1280x' is not a size like 1280x768"},
+        {{"--window", "0x768"}, "--window: '0x768' must be 1-16384 pixels on each side"},
+        {{"--window", "16385x768"}, "--window: '16385x768' must be 1-16384 pixels on each side"},
+        {{"--headless=yes"}, "--headless takes no value"},
+        {{"--script="}, "--script: needs a non-empty value"},
+        {{"--resources", "/no/such/dir/for/tinymeadow"},
+         "--resources: '/no/such/dir/for/tinymeadow' is not a directory"},
+        // The first problem wins, even before --help.
+        {{"--level", "99", "--help"}, "--level: '99'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const CliResult r = parseCommandLine(c.args);
+        ASSERT_EQ(r.action, CliAction::Error);
+        EXPECT_EQ(r.error.rfind("tinymeadow: ", 0), 0u) << r.error;
+        EXPECT_NE(r.error.find(c.message), std::string::npos) << r.error;
+        const std::string tail = "; try --help";
+        EXPECT_EQ(r.error.compare(r.error.size() - tail.size(), tail.size(), tail), 0) << r.error;
+        EXPECT_EQ(r.error.find('\n'), std::string::npos);
+    }
+}
+
+TEST(CommandLine, HelpAndVersionStopParsing) {
+    EXPECT_EQ(parseCommandLine({"--help"}).action, CliAction::Help);
+    EXPECT_EQ(parseCommandLine({"-h"}).action, CliAction::Help);
+    EXPECT_EQ(parseCommandLine({"--mute", "--version", "--bogus"}).action, CliAction::Version);
+    EXPECT_EQ(platform::versionText().rfind("tinymeadow ", 0), 0u);
+}
+
+TEST(CommandLine, UsageNamesEveryFlag) {
+    for (const char* flag :
+         {"--level N", "--seed S", "--headless", "--script FILE", "--data-dir DIR", "--resources DIR",
+          "--window WxH", "--fullscreen", "--mute", "--help", "--version"})
+        EXPECT_NE(platform::usageText().find(flag), std::string::npos) << flag;
+}

@@ -1,0 +1,93 @@
+// The score popup: the row's colour, rise and sounds, the counter's four digits and its cap.
+#include <gtest/gtest.h>
+
+#include "engine/label.h"
+#include "tests/game/test_support.h"
+
+namespace {
+
+struct PopupRow {
+    const char* name;
+    int index;
+    int points;
+    eng::Color3B colour;
+    float rise;
+    std::vector<std::string> sounds;
+};
+
+constexpr eng::Color3B kRed = eng::Color3B::red();
+constexpr eng::Color3B kGreen = eng::Color3B::green();
+constexpr eng::Color3B kYellow = eng::Color3B::yellow();
+constexpr eng::Color3B kMagenta = eng::Color3B::magenta();
+
+class ScenarioFramePopup : public ScenarioFixture, public ::testing::WithParamInterface<PopupRow> {};
+
+TEST_P(ScenarioFramePopup, PopupRisesInTheRowsColourAndCountsThePoints) {
+    const PopupRow row = GetParam();
+    LevelLayer* l = pushLevel(row.index);
+    eng::audio().clearLog();
+    l->ochko(300, 200, row.points);
+
+    const std::string text = "+" + std::to_string(row.points);
+    eng::Label* popup = findLabel(l, text);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->fontSize(), 56);
+    EXPECT_FLOAT_EQ(popup->scale(), 0.2f);
+    const eng::Color4B c = popup->textColor();
+    EXPECT_EQ((eng::Color3B{c.r, c.g, c.b}), row.colour);
+    EXPECT_EQ(effectNames(), row.sounds);
+    char counter[8];
+    std::snprintf(counter, sizeof counter, "%04d", row.points);
+    EXPECT_EQ(l->score, row.points);
+    EXPECT_EQ(l->score_label->string(), counter);
+
+    stepSeconds(0.25f);  // half-way up
+    EXPECT_NEAR(popup->y(), 200 + row.rise / 2, 0.5);
+    EXPECT_EQ(popup->x(), 300);
+    stepSeconds(0.35f);
+    EXPECT_EQ(findLabel(l, text), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ScenarioFramePopup,
+                         ::testing::Values(PopupRow{"AlienOne", 0, 1, kGreen, 80, {"sheep1"}},
+                                           PopupRow{"AlienGolden", 0, 10, kYellow, 160, {"sheep1"}},
+                                           PopupRow{"AppleRed", 1, 1, kRed, 80, {}},
+                                           PopupRow{"EdyatYellow", 4, 1, kYellow, 80, {}},
+                                           PopupRow{"JirafOne", 6, 1, kRed, 80, {}},
+                                           PopupRow{"JirafMany", 6, 2, kYellow, 80, {}},
+                                           PopupRow{"PinballChik", 7, 1, kGreen, 80, {"chik2"}},
+                                           PopupRow{"FlycatMagenta", 8, 1, kMagenta, 80, {}},
+                                           PopupRow{"SkakalkaFive", 13, 5, kMagenta, 80, {}}),
+                         [](const ::testing::TestParamInfo<PopupRow>& p) { return p.param.name; });
+
+class ScenarioFrameScore : public ScenarioFixture {};
+
+TEST_F(ScenarioFrameScore, ScoreStopsAtNineThousandNineHundredNinetyNine) {
+    LevelLayer* l = pushLevel(2);
+    l->score = 9994;
+    l->ochko(640, 300, 10);
+    EXPECT_NE(findLabel(l, "+10"), nullptr);  // the popup still shows every point won
+    EXPECT_EQ(l->score, 9999);
+    EXPECT_EQ(l->score_label->string(), "9999");
+    l->ochko(640, 300, 1);
+    EXPECT_EQ(l->score, 9999);
+    EXPECT_EQ(l->score_label->string(), "9999");
+}
+
+TEST_F(ScenarioFrameScore, CounterAndIconBounceBackToRest) {
+    LevelLayer* l = pushLevel(2);
+    const eng::Vec2 rest = l->score_label->position();
+    l->ochko(640, 300, 1);
+    stepSeconds(0.1f);
+    l->ochko(640, 300, 1);  // a second point while the first bounce is under way
+    stepSeconds(0.2f);
+    EXPECT_LT(l->score_label->y(), rest.y);
+    EXPECT_GT(l->score_icon->scale(), 1);
+    stepSeconds(0.5f);
+    EXPECT_NEAR(l->score_label->y(), rest.y, 1e-3);
+    EXPECT_EQ(l->score_label->x(), rest.x);
+    EXPECT_FLOAT_EQ(l->score_icon->scale(), 1);
+    EXPECT_EQ(l->score_label->string(), "0002");
+}
+
+}  // namespace

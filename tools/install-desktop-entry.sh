@@ -1,0 +1,46 @@
+#!/bin/sh
+# Installs the menu entry and icon for a game installed under PREFIX (make install PREFIX=...).
+# Honours DESTDIR for staged installs: files go to $DESTDIR$PREFIX, the entry runs $PREFIX/bin.
+set -eu
+
+prefix="${1:-/usr/local}"
+case "$prefix" in
+  /*) ;;
+  *) echo "install-desktop-entry: PREFIX must be an absolute path, got '$prefix'" >&2; exit 2;;
+esac
+
+here="$(cd "$(dirname "$0")/.." && pwd)"
+src="$here/platform/desktop"
+root="${DESTDIR:-}$prefix"
+apps="$root/share/applications"
+icons="$root/share/icons/hicolor/256x256/apps"
+binary="$prefix/bin/tinymeadow"
+
+# Desktop-entry values are strings, where a backslash is written twice. Exec's argument is also
+# quoted (spaces are common in a home directory): inside the quotes ", `, $ and \ take a backslash,
+# which the string rule doubles again, and % is written %% so it is not read as a field code.
+escape_string() {
+  printf '%s' "$1" | sed -e 's/\\/\\\\/g'
+}
+quote_exec() {
+  printf '%s' "$1" | sed -e 's/\\/\\\\\\\\/g' -e 's/["`$]/\\&/g' -e 's/%/%%/g' -e 's/^/"/' -e 's/$/"/'
+}
+
+mkdir -p "$apps" "$icons"
+tmp="$apps/.tinymeadow.desktop.$$"
+trap 'rm -f "$tmp"' EXIT
+{
+  cat "$src/tinymeadow.desktop"
+  printf 'TryExec=%s\n' "$(escape_string "$binary")"
+  printf 'Exec=%s\n' "$(quote_exec "$binary")"
+} > "$tmp"
+chmod 644 "$tmp"
+mv "$tmp" "$apps/tinymeadow.desktop"
+install -m 644 "$src/tinymeadow.png" "$icons/tinymeadow.png"
+
+# Refresh the menu caches when the tools are there and we are installing for real.
+if [ -z "${DESTDIR:-}" ]; then
+  command -v update-desktop-database >/dev/null 2>&1 && update-desktop-database -q "$apps" || true
+  command -v gtk-update-icon-cache >/dev/null 2>&1 && gtk-update-icon-cache -q -t "$root/share/icons/hicolor" || true
+fi
+echo "installed $apps/tinymeadow.desktop and $icons/tinymeadow.png"

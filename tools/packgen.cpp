@@ -1,0 +1,277 @@
+// tinymeadow_packgen: generates the placeholder asset pack into the build tree.
+//
+//   tinymeadow_packgen --manifest resources/placeholders.tsv --sounds resources/sounds.tsv --out DIR
+//                      [--font FILE] [--force]
+//
+// Writes every listed picture as an RGBA PNG, every listed sound as an Ogg Vorbis file, the font as
+// fonts/bambina.ttf, and DIR/MANIFEST (the generated files, one a line). Files whose manifest line
+// and generator are unchanged are kept, so a rebuild costs almost nothing. A bad manifest line
+// prints "packgen: <file>:<line>: <message>" and exits with status 2; a failure to write exits 1.
+// Needs no display: SDL's video is never started.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cinttypes>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include "packgen_cache.h"
+#include "packgen_manifest.h"
+#include "packgen_picture.h"
+#include "packgen_sound.h"
+
+namespace fs = std::filesystem;
+using namespace packgen;
+
+namespace {
+
+constexpr const char* kDefaultFont = "/usr/share/fonts/opentype/comic-neue/ComicNeue-Bold.otf";
+constexpr const char* kFontInPack = "fonts/bambina.ttf";  // FreeType reads the OTF whatever its name
+constexpr const char* kCacheFile = ".packgen-cache";
+constexpr const char* kManifestFile = "MANIFEST";
+
+struct Options {
+    std::string manifest, sounds, out, font = kDefaultFont;
+    bool force = false;
+};
+
+int usage() {
+    std::cerr
+        << "usage: tinymeadow_packgen --manifest FILE --sounds FILE --out DIR [--font FILE] [--force]\n";
+    return 2;
+}
+
+bool parseArgs(int argc, char** argv, Options* o) {
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        std::string* value = a == "--manifest" ? &o->manifest
+                             : a == "--sounds" ? &o->sounds
+                             : a == "--out"    ? &o->out
+                             : a == "--font"   ? &o->font
+                                               : nullptr;
+        if (a == "--force") {
+            o->force = true;
+        } else if (value && i + 1 < argc) {
+            *value = argv[++i];
+        } else {
+            return false;
+        }
+    }
+    return !o->manifest.empty() && !o->sounds.empty() && !o->out.empty();
+}
+
+template <class T, class Parser>
+bool readManifest(const std::string& file, Parser parse, std::vector<T>* items) {
+    std::ifstream in(file);
+    if (!in) {
+        std::cerr << "packgen: cannot read " << file << "\n";
+        return false;
+    }
+    Parsed<T> parsed = parse(in, file);
+    if (parsed.error) {
+        std::cerr << parsed.error->text() << "\n";
+        return false;
+    }
+    *items = std::move(parsed.items);
+    return true;
+}
+
+std::string keyFor(uint64_t fingerprint, const std::string& canonical) {
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016" PRIx64, hashText(canonical, fingerprint));
+    return hex;
+}
+
+// A file to make: its pack path, the cache key it will be filed under, and the work itself, which
+// returns "" or an error message.
+struct Job {
+    std::string path;
+    std::string key;
+    std::function<std::string()> make;
+};
+
+// Runs the jobs on a few threads; returns one error message per failed job (empty when all worked)
+// and files every job that worked in the cache.
+std::vector<std::string> runJobs(const std::vector<Job>& jobs, Cache& cache) {
+    std::atomic<size_t> next{0};
+    std::mutex lock;
+    std::vector<std::string> errors;
+    std::vector<char> done(jobs.size(), 0);
+    auto work = [&] {
+        for (size_t i; (i = next++) < jobs.size();) {
+            std::string error = jobs[i].make();
+            done[i] = error.empty();
+            if (!error.empty()) {
+                std::lock_guard<std::mutex> guard(lock);
+                errors.push_back(error);
+            }
+        }
+    };
+    unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    std::vector<std::thread> pool;
+    for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work);
+    work();
+    for (std::thread& t : pool) t.join();
+    for (size_t i = 0; i < jobs.size(); ++i)
+        if (done[i]) cache.set(jobs[i].path, jobs[i].key);
+    std::sort(errors.begin(), errors.end());
+    return errors;
+}
+
+std::string readWhole(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::string copyFontIfChanged(const std::string& from, const fs::path& to) {
+    std::string bytes = readWhole(from);
+    if (bytes.empty()) return "cannot read the font " + from;
+    if (fs::exists(to) && readWhole(to.string()) == bytes) return "";
+    std::error_code ec;
+    fs::create_directories(to.parent_path(), ec);
+    fs::path temp = to.string() + ".tmp";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), std::streamsize(bytes.size()));
+        if (!out.flush()) return "cannot write " + to.string();
+    }
+    fs::rename(temp, to, ec);
+    return ec ? "cannot write " + to.string() : "";
+}
+
+// Files an earlier run made whose lines have since left the manifests.
+void removeStaleFiles(const fs::path& out, const std::set<std::string>& current, Cache& cache) {
+    std::ifstream old(out / kManifestFile);
+    std::string path;
+    while (std::getline(old, path)) {
+        if (current.count(path)) continue;
+        bool ours = detail::checkRelativePath(path, ".png").empty() ||
+                    detail::checkRelativePath(path, ".ogg").empty();
+        if (!ours) continue;
+        std::error_code ec;
+        fs::remove(out / path, ec);
+        cache.erase(path);
+    }
+}
+
+std::string writeManifest(const fs::path& out, const std::set<std::string>& files) {
+    fs::path temp = out / (std::string(kManifestFile) + ".tmp");
+    {
+        std::ofstream list(temp, std::ios::trunc);
+        for (const std::string& f : files) list << f << '\n';
+        if (!list.flush()) return "cannot write " + (out / kManifestFile).string();
+    }
+    std::error_code ec;
+    fs::rename(temp, out / kManifestFile, ec);
+    return ec ? "cannot write " + (out / kManifestFile).string() : "";
+}
+
+struct Pack {
+    std::vector<PictureSpec> pictures;
+    std::vector<SoundSpec> sounds;
+};
+
+// Whether the file must be made: missing, made from another line or by another generator.
+bool needsMaking(const Options& o, const Cache& cache, const std::string& path, const std::string& key) {
+    return o.force || !fs::exists(fs::path(o.out) / path) || !cache.matches(path, key);
+}
+
+// Labels are rendered here on the main thread; the jobs only draw shapes, encode and write.
+void addPictureJobs(const Pack& pack, const Options& o, uint64_t fingerprint, Cache& cache,
+                    LabelRenderer& labels, std::vector<Job>* jobs) {
+    for (const PictureSpec& p : pack.pictures) {
+        std::string key = keyFor(fingerprint, p.canonical);
+        if (!needsMaking(o, cache, p.path, key)) continue;
+        fs::path target = fs::path(o.out) / p.path;
+        std::error_code ec;
+        fs::create_directories(target.parent_path(), ec);
+        cache.erase(p.path);  // filed again only once the new file is written
+        jobs->push_back({p.path, key, [&p, target, label = labels.render(p)] {
+                             return writePicture(p, label, target.string());
+                         }});
+    }
+}
+
+void addSoundJobs(const Pack& pack, const Options& o, uint64_t fingerprint, Cache& cache,
+                  std::vector<Job>* jobs) {
+    for (const SoundSpec& s : pack.sounds) {
+        std::string key = keyFor(fingerprint, s.canonical);
+        if (!needsMaking(o, cache, s.path, key)) continue;
+        fs::path target = fs::path(o.out) / s.path;
+        std::error_code ec;
+        fs::create_directories(target.parent_path(), ec);
+        cache.erase(s.path);
+        jobs->push_back({s.path, key, [&s, target] { return writeSound(s, target.string()); }});
+    }
+}
+
+int generate(const Pack& pack, const Options& o) {
+    fs::path out(o.out);
+    std::error_code ec;
+    fs::create_directories(out, ec);
+    if (ec) {
+        std::cerr << "packgen: cannot make " << o.out << ": " << ec.message() << "\n";
+        return 1;
+    }
+    uint64_t fingerprint = generatorFingerprint();
+    Cache cache = Cache::load((out / kCacheFile).string());
+    LabelRenderer labels(o.font);
+    if (!labels.usable()) {
+        std::cerr << "packgen: cannot open the font " << o.font << " (Debian package fonts-comic-neue)\n";
+        return 1;
+    }
+    std::vector<Job> jobs;
+    addPictureJobs(pack, o, fingerprint, cache, labels, &jobs);
+    size_t pictureCount = jobs.size();
+    addSoundJobs(pack, o, fingerprint, cache, &jobs);
+    std::vector<std::string> errors = runJobs(jobs, cache);
+    if (std::string e = copyFontIfChanged(o.font, out / kFontInPack); !e.empty()) errors.push_back(e);
+
+    std::set<std::string> files{kFontInPack};
+    for (const PictureSpec& p : pack.pictures) files.insert(p.path);
+    for (const SoundSpec& s : pack.sounds) files.insert(s.path);
+    if (errors.empty()) {
+        removeStaleFiles(out, files, cache);
+        if (std::string e = writeManifest(out, files); !e.empty()) errors.push_back(e);
+    }
+    if (std::string e = cache.save((out / kCacheFile).string()); !e.empty()) errors.push_back(e);
+    for (const std::string& e : errors) std::cerr << "packgen: " << e << "\n";
+    if (!errors.empty()) return 1;
+    auto count = [](size_t n, const char* one, const char* many) {
+        return std::to_string(n) + " " + (n == 1 ? one : many);
+    };
+    std::cout << "packgen: " << o.out << " holds " << count(pack.pictures.size(), "picture", "pictures")
+              << ", " << count(pack.sounds.size(), "sound", "sounds")
+              << " and the font; made now: " << count(pictureCount, "picture", "pictures") << ", "
+              << count(jobs.size() - pictureCount, "sound", "sounds") << "\n";
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!parseArgs(argc, argv, &options)) return usage();
+    Pack pack;
+    if (!readManifest<PictureSpec>(options.manifest, parsePictures, &pack.pictures)) return 2;
+    if (!readManifest<SoundSpec>(options.sounds, parseSounds, &pack.sounds)) return 2;
+    if (TTF_Init() != 0) {
+        std::cerr << "packgen: cannot start SDL_ttf: " << TTF_GetError() << "\n";
+        return 1;
+    }
+    IMG_Init(IMG_INIT_PNG);
+    int status = generate(pack, options);
+    IMG_Quit();
+    TTF_Quit();
+    SDL_Quit();
+    return status;
+}

@@ -1,0 +1,50 @@
+// One placeholder picture: the shape, its label and the PNG file.
+//
+// Labels are rasterised by SDL_ttf on the calling thread only (FreeType faces are not safe to use
+// from several threads); drawing the shape and writing the PNG need no shared state, so the
+// generator runs them on worker threads.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "packgen_manifest.h"
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace packgen {
+
+// Straight RGBA text, already turned upright for tall pictures; empty when the text would be too
+// small to read on the picture.
+struct LabelBitmap {
+    int width = 0;
+    int height = 0;
+    int left = 0;  // where its top-left corner goes on the picture
+    int top = 0;
+    std::vector<uint8_t> rgba;
+};
+
+class LabelRenderer {
+  public:
+    explicit LabelRenderer(std::string fontPath);
+    ~LabelRenderer();
+    LabelRenderer(const LabelRenderer&) = delete;
+    LabelRenderer& operator=(const LabelRenderer&) = delete;
+
+    // Whether the font can be opened at all (checked once, up front).
+    bool usable();
+    LabelBitmap render(const PictureSpec& spec);
+
+  private:
+    TTF_Font* fontAt(int pixels);
+
+    std::string fontPath_;
+    std::map<int, TTF_Font*> fonts_;
+};
+
+// Draws the picture and writes it as an RGBA PNG at outPath (through a temporary file, so an
+// interrupted run never leaves half a picture). Returns "" or an error message.
+std::string writePicture(const PictureSpec& spec, const LabelBitmap& label, const std::string& outPath);
+
+}  // namespace packgen

@@ -1,0 +1,244 @@
+#include "packgen_sound.h"
+
+#include <vorbis/vorbisenc.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace packgen {
+namespace {
+
+constexpr double kTwoPi = 6.283185307179586;
+
+// SplitMix64: a tiny, fully specified generator, so that a name means the same sound everywhere.
+class Draws {
+  public:
+    explicit Draws(uint64_t seed) : state_(seed) {}
+    uint64_t next() {
+        uint64_t z = (state_ += 0x9e3779b97f4a7c15ull);
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+        return z ^ (z >> 31);
+    }
+    int below(int n) { return int(next() % uint64_t(n)); }
+    double unit() { return double(next() >> 11) / 9007199254740992.0; }
+
+  private:
+    uint64_t state_;
+};
+
+enum class Wave { Sine, Triangle, Square, Buzz };
+
+double waveValue(Wave wave, double phase) {
+    switch (wave) {
+        case Wave::Sine:
+            return std::sin(phase);
+        case Wave::Triangle:
+            return 2 / 3.141592653589793 * std::asin(std::sin(phase));
+        case Wave::Square:  // rounded, so it buzzes without aliasing harshly at 22 kHz
+            return std::tanh(3 * std::sin(phase)) / std::tanh(3.0);
+        case Wave::Buzz:
+            return 0.6 * (std::sin(phase) + std::sin(2 * phase) / 2 + std::sin(3 * phase) / 3 +
+                          std::sin(4 * phase) / 4);
+    }
+    return 0;
+}
+
+// Fades the first and last few milliseconds so no clip starts or ends with a click.
+double edgeFade(double t, double length, double fade) {
+    return std::min({1.0, t / fade, std::max(0.0, length - t) / fade});
+}
+
+double midiFrequency(int note) {
+    return 440.0 * std::pow(2.0, (note - 69) / 12.0);
+}
+
+int sampleCount(double seconds) {
+    return int(std::lround(seconds * kSampleRate));
+}
+
+struct Note {
+    double start;
+    double length;
+    int midi;
+    double gain;
+};
+
+void addNote(std::vector<float>& out, const Note& note) {
+    int first = sampleCount(note.start);
+    int count = sampleCount(note.length);
+    double f = midiFrequency(note.midi);
+    for (int i = 0; i < count && first + i < int(out.size()); ++i) {
+        double t = double(i) / kSampleRate;
+        double env = edgeFade(t, note.length, 0.012) * std::exp(-2.5 * t / note.length);
+        double w = kTwoPi * f * t;
+        double v = std::sin(w) + 0.3 * std::sin(2 * w) + 0.1 * std::sin(3 * w);
+        out[size_t(first + i)] += float(note.gain * env * v);
+    }
+}
+
+void appendPage(std::vector<unsigned char>& out, const ogg_page& page) {
+    out.insert(out.end(), page.header, page.header + page.header_len);
+    out.insert(out.end(), page.body, page.body + page.body_len);
+}
+
+// The encoder loop of libvorbis's own example, writing into memory.
+std::string encodeVorbis(const std::vector<float>& samples, int serial, std::vector<unsigned char>* out) {
+    vorbis_info info;
+    vorbis_info_init(&info);
+    if (vorbis_encode_init_vbr(&info, 1, kSampleRate, 0.2f) != 0) {
+        vorbis_info_clear(&info);
+        return "the Vorbis encoder refused mono 22050 Hz at quality 0.2";
+    }
+    vorbis_comment comment;
+    vorbis_comment_init(&comment);
+    vorbis_comment_add_tag(&comment, "ENCODER", "tinymeadow_packgen");
+    vorbis_dsp_state dsp;
+    vorbis_analysis_init(&dsp, &info);
+    vorbis_block block;
+    vorbis_block_init(&dsp, &block);
+    ogg_stream_state stream;
+    ogg_stream_init(&stream, serial);
+
+    ogg_packet header, headerComment, headerCode;
+    vorbis_analysis_headerout(&dsp, &comment, &header, &headerComment, &headerCode);
+    ogg_stream_packetin(&stream, &header);
+    ogg_stream_packetin(&stream, &headerComment);
+    ogg_stream_packetin(&stream, &headerCode);
+    ogg_page page;
+    while (ogg_stream_flush(&stream, &page) != 0) appendPage(*out, page);
+
+    size_t written = 0;
+    bool ended = false, endOfStream = false;
+    while (!endOfStream) {
+        if (written < samples.size()) {
+            int chunk = int(std::min<size_t>(1024, samples.size() - written));
+            float** buffer = vorbis_analysis_buffer(&dsp, chunk);
+            std::copy(samples.begin() + long(written), samples.begin() + long(written) + chunk, buffer[0]);
+            vorbis_analysis_wrote(&dsp, chunk);
+            written += size_t(chunk);
+        } else if (!ended) {
+            vorbis_analysis_wrote(&dsp, 0);
+            ended = true;
+        }
+        while (vorbis_analysis_blockout(&dsp, &block) == 1) {
+            vorbis_analysis(&block, nullptr);
+            vorbis_bitrate_addblock(&block);
+            ogg_packet packet;
+            while (vorbis_bitrate_flushpacket(&dsp, &packet)) {
+                ogg_stream_packetin(&stream, &packet);
+                while (!endOfStream && ogg_stream_pageout(&stream, &page) != 0) {
+                    appendPage(*out, page);
+                    endOfStream = ogg_page_eos(&page) != 0;
+                }
+            }
+        }
+    }
+    ogg_stream_clear(&stream);
+    vorbis_block_clear(&block);
+    vorbis_dsp_clear(&dsp);
+    vorbis_comment_clear(&comment);
+    vorbis_info_clear(&info);
+    return "";
+}
+
+std::string writeFile(const std::string& path, const std::vector<unsigned char>& bytes) {
+    std::string temp = path + ".tmp";
+    std::FILE* f = std::fopen(temp.c_str(), "wb");
+    if (!f) return "cannot write " + path;
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    ok = std::fclose(f) == 0 && ok;
+    if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) {
+        std::remove(temp.c_str());
+        return "cannot write " + path;
+    }
+    return "";
+}
+
+}  // namespace
+
+uint64_t hashText(const std::string& text, uint64_t seed) {
+    uint64_t h = seed;
+    for (unsigned char c : text) {
+        h ^= c;
+        h *= 0x100000001b3ull;
+    }
+    return h;
+}
+
+std::vector<float> synthesiseEffect(const std::string& name, double seconds) {
+    Draws draw(hashText(name));
+    std::vector<float> out(size_t(sampleCount(seconds)), 0.f);
+    Wave wave = Wave(draw.below(4));
+    double f0 = 180 * std::pow(2.0, draw.below(40) / 12.0);
+    const double glides[] = {0.5, 0.75, 1, 1, 1.33, 1.5, 2};
+    double f1 = f0 * glides[draw.below(7)];
+    double noise = draw.below(3) == 0 ? 0.3 + 0.5 * draw.unit() : 0;
+    double vibratoDepth = draw.below(2) ? 0.02 + 0.04 * draw.unit() : 0;
+    double vibratoRate = 5 + 8 * draw.unit();
+    int pulses = draw.below(3) == 0 ? 2 + draw.below(3) : 1;
+    double pulseLength = seconds / pulses;
+    double attack = 0.004 + 0.02 * draw.unit();
+    double decay = (1.5 + 4 * draw.unit()) / pulseLength;
+    // Noise is low-passed near the tone's pitch, so it colours the tone instead of hissing.
+    double smoothing = std::min(1.0, kTwoPi * f0 / kSampleRate);
+    uint32_t noiseState = uint32_t(draw.next()) | 1u;
+    double lowPassed = 0, phase = 0;
+    for (size_t i = 0; i < out.size(); ++i) {
+        double t = double(i) / kSampleRate;
+        double f =
+            f0 * std::pow(f1 / f0, t / seconds) * (1 + vibratoDepth * std::sin(kTwoPi * vibratoRate * t));
+        phase = std::fmod(phase + kTwoPi * f / kSampleRate, kTwoPi);
+        noiseState ^= noiseState << 13;
+        noiseState ^= noiseState >> 17;
+        noiseState ^= noiseState << 5;
+        double white = double(noiseState) / 2147483648.0 - 1;
+        lowPassed += (white - lowPassed) * smoothing;
+        double v = waveValue(wave, phase) * (1 - noise) + std::clamp(lowPassed * 3, -1.0, 1.0) * noise;
+        double inPulse = std::fmod(t, pulseLength);
+        double env = std::min(1.0, inPulse / attack) * std::exp(-decay * inPulse);
+        out[i] = float(v * env * edgeFade(t, seconds, 0.01));
+    }
+    // Fast decays and noise would leave some effects much quieter than others: all peak alike.
+    float peak = 0;
+    for (float s : out) peak = std::max(peak, std::fabs(s));
+    if (peak > 0)
+        for (float& s : out) s *= 0.5f / peak;
+    return out;
+}
+
+std::vector<float> synthesiseMusic(const std::string& name, double seconds) {
+    Draws draw(hashText(name));
+    std::vector<float> out(size_t(sampleCount(seconds)), 0.f);
+    const int scale[] = {0, 2, 4, 7, 9, 12, 14, 16};  // major pentatonic: no note clashes with another
+    const int steps[] = {-2, -1, -1, 0, 1, 1, 2};
+    const int progressions[][4] = {{0, 5, 7, 0}, {0, 9, 5, 7}, {0, 7, 9, 5}};
+    int root = 57 + draw.below(8);
+    double beat = seconds / 16;
+    int degree = draw.below(5);
+    for (int b = 0; b < 16; ++b) {
+        bool split = b < 15 && draw.below(3) == 0;
+        for (int half = 0; half < (split ? 2 : 1); ++half) {
+            double length = split ? beat / 2 : beat;
+            int played = b == 15 ? 0 : degree;  // the phrase comes home to the root before it loops
+            addNote(out, {b * beat + half * length, length, root + scale[played], 0.55});
+            degree = std::clamp(degree + steps[draw.below(7)], 0, 7);
+        }
+    }
+    const int* bass = progressions[draw.below(3)];
+    for (int bar = 0; bar < 4; ++bar) addNote(out, {bar * 4 * beat, 4 * beat, root - 12 + bass[bar], 0.4});
+    for (float& s : out) s *= 0.3f;  // music sits quietly under the effects
+    return out;
+}
+
+std::string writeSound(const SoundSpec& spec, const std::string& outPath) {
+    std::vector<float> samples = spec.kind == SoundKind::Music ? synthesiseMusic(spec.name, spec.seconds)
+                                                               : synthesiseEffect(spec.name, spec.seconds);
+    std::vector<unsigned char> bytes;
+    std::string error = encodeVorbis(samples, int(hashText(spec.path) & 0x7fffffff), &bytes);
+    if (!error.empty()) return error;
+    return writeFile(outPath, bytes);
+}
+
+}  // namespace packgen
