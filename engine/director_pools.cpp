@@ -122,7 +122,8 @@ void Director::Impl::compact() {
                      owners.end());
         dropDead(listeners_);
     }
-    if (particlesDirty_) particles_.erase(std::remove(particles_.begin(), particles_.end(), nullptr), particles_.end());
+    if (particlesDirty_)
+        particles_.erase(std::remove(particles_.begin(), particles_.end(), nullptr), particles_.end());
     timersDirty_ = actionsDirty_ = listenersDirty_ = particlesDirty_ = false;
 }
 

@@ -24,8 +24,8 @@ Color4B Color4F::toBytes() const {
 }
 
 AffineTransform AffineTransform::operator*(const AffineTransform& in) const {
-    return {a * in.a + c * in.b,        b * in.a + d * in.b,        a * in.c + c * in.d,
-            b * in.c + d * in.d,        a * in.tx + c * in.ty + tx, b * in.tx + d * in.ty + ty};
+    return {a * in.a + c * in.b, b * in.a + d * in.b,        a * in.c + c * in.d,
+            b * in.c + d * in.d, a * in.tx + c * in.ty + tx, b * in.tx + d * in.ty + ty};
 }
 
 // A singular map (a node at scale 0) has no inverse: it inverts to NaN, so a point converted

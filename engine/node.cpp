@@ -55,7 +55,8 @@ Node::~Node() {
     m.unlistFloating(this);
     m.unbury(this);
     if (body_) {
-        if (PhysicsWorld* w = scene_ != this ? worldOf(scene_) : nullptr) internal::detachBody(w, body_.get());
+        if (PhysicsWorld* w = scene_ != this ? worldOf(scene_) : nullptr)
+            internal::detachBody(w, body_.get());
         body_->node_ = nullptr;
     }
     deleteChildren();
@@ -93,7 +94,8 @@ Node* Node::addChild(Node* child, int z) {
     assert(child != this && "A node cannot be its own child.");
     assert(!child->parent_ &&
            "This node already has a parent: call detachFromParent() first to move it elsewhere.");
-    if (!child || child == this || child->parent_) return child;
+    assert(child->scene_ != child && "A scene is shown with the director, not added to another node.");
+    if (!child || child == this || child->parent_ || child->scene_ == child) return child;
     Director::Impl& m = runtime();
     m.unbury(child);  // re-adding a removed node keeps it
     m.unlistFloating(child);
@@ -301,7 +303,11 @@ AffineTransform Node::nodeToParentTransform() const {
     const float tx = skewX_ != 0 ? std::tan(degToRad(skewX_)) : 0;
     const float ty = skewY_ != 0 ? std::tan(degToRad(skewY_)) : 0;
     const AffineTransform skew{1, ty, tx, 1, 0, 0};
-    const AffineTransform scale{scaleX_, 0, 0, scaleY_, -anchor_.x * contentSize_.width * scaleX_,
+    const AffineTransform scale{scaleX_,
+                                0,
+                                0,
+                                scaleY_,
+                                -anchor_.x * contentSize_.width * scaleX_,
                                 -anchor_.y * contentSize_.height * scaleY_};
     cachedTransform_ = rotate * flatten * skew * scale;
     transformDirty_ = false;

@@ -194,7 +194,7 @@ class Node {
     void exitSubtree();
     void deleteChildren();
     void forgetChild(Node* child);
-    void markTransformDirty() { transformDirty_ = true; }
+    static constexpr size_t kNotListed = ~size_t(0);
 
     Node* parent_ = nullptr;
     mutable std::vector<Node*> children_;
@@ -203,10 +203,9 @@ class Node {
     // Owned and carried along without being a child (a clipping node's stencil): it shares this
     // node's scene, enter/exit and clean-up, and its transform is relative to this node.
     Node* companion_ = nullptr;
-    bool entered_ = false;         // onEnter has run and onExit has not since
-    size_t floatingSlot_ = kNotListed;  // index in the director's list of unowned nodes
-    static constexpr size_t kNotListed = ~size_t(0);
-    bool buried_ = false;          // removed, waiting for deletion after the frame step
+    bool entered_ = false;                    // onEnter has run and onExit has not since
+    bool buried_ = false;                     // removed, waiting for deletion after the frame step
+    size_t floatingSlot_ = kNotListed;        // index in the director's list of unowned nodes
     internal::NodeRecord* record_ = nullptr;  // this node's timers, actions and listeners
 
     Vec2 position_;

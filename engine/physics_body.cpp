@@ -46,6 +46,12 @@ struct ParentFrame {
     bool present = false;
 };
 
+cpBodyType chipmunkTypeOf(Mode m, bool followerMoving) {
+    if (m == Mode::Dynamic) return CP_BODY_TYPE_DYNAMIC;
+    if (m == Mode::Follower && !followerMoving) return CP_BODY_TYPE_STATIC;
+    return CP_BODY_TYPE_KINEMATIC;
+}
+
 ParentFrame parentFrameOf(const Node* n) {
     ParentFrame f;
     if (Node* p = n->parent()) {
@@ -72,7 +78,7 @@ BodyImpl::BodyImpl(const BodyDef& def)
       collision_(def.collisionMask),
       contactTest_(def.contactTestMask) {
     unitMoment_ = momentFor(defs_, 1.0);
-    body_ = cpBodyNewKinematic();
+    body_ = cpBodyNewStatic();  // a follower at rest; changeMode() below makes it what the def asks
     cpBodySetUserData(body_, this);
     cpBodySetVelocityUpdateFunc(body_, velocityUpdate);
     shapes_ = buildShapes(body_, defs_);
@@ -212,7 +218,7 @@ void BodyImpl::changeMode(Mode m) {
     cpFloat w = cpBodyGetAngularVelocity(body_);
     applied_ = m;
     followerMoving_ = false;
-    cpBodySetType(body_, chipmunkType());
+    cpBodySetType(body_, chipmunkTypeOf(m, false));
     applyMassProperties();
     // Changing the Chipmunk type drops the velocities; a body that keeps moving by itself keeps them.
     bool keepsVelocity = m != Mode::Follower;
@@ -224,17 +230,11 @@ void BodyImpl::changeMode(Mode m) {
     applyFilters();
 }
 
-cpBodyType BodyImpl::chipmunkType() const {
-    if (applied_ == Mode::Dynamic) return CP_BODY_TYPE_DYNAMIC;
-    if (applied_ == Mode::Follower && !followerMoving_) return CP_BODY_TYPE_STATIC;
-    return CP_BODY_TYPE_KINEMATIC;
-}
-
 void BodyImpl::setFollowerMoving(bool moving) {
     if (moving == followerMoving_) return;
     followerMoving_ = moving;
     // Chipmunk moves the shapes between its static and moving indexes and keeps their contacts.
-    cpBodySetType(body_, chipmunkType());
+    cpBodySetType(body_, chipmunkTypeOf(applied_, followerMoving_));
     applyFilters();
 }
 

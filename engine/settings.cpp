@@ -29,7 +29,8 @@ enum class ReadResult { Missing, Read, Unreadable };
 
 ReadResult readWholeFile(const std::string& path, std::string& out) {
     struct stat st;
-    if (::stat(path.c_str(), &st) != 0) return errno == ENOENT || errno == ENOTDIR ? ReadResult::Missing : ReadResult::Unreadable;
+    if (::stat(path.c_str(), &st) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? ReadResult::Missing : ReadResult::Unreadable;
     if (!S_ISREG(st.st_mode)) return ReadResult::Unreadable;
     std::ifstream in(path, std::ios::binary);
     if (!in) return ReadResult::Unreadable;
@@ -128,7 +129,8 @@ void Settings::load() {
         const std::string bad = path_ + ".bad";
         const bool kept = std::rename(path_.c_str(), bad.c_str()) == 0;
         warn("settings: " + path_ + " is unreadable or not a JSON object; starting from the defaults" +
-             (kept ? " (kept as " + bad + ")" : " (could not move it aside: " + std::string(std::strerror(errno)) + ")"));
+             (kept ? " (kept as " + bad + ")"
+                   : " (could not move it aside: " + std::string(std::strerror(errno)) + ")"));
         return;
     }
     std::string skipped;

@@ -12,6 +12,7 @@
 #include "engine/runtime.h"
 #include "engine/settings.h"
 #include "menus/SelectLevelScene.h"
+#include "menus/url_opener.h"
 #include "platform/dump.h"
 #include "platform/paths.h"
 #include "platform/script.h"
@@ -70,6 +71,13 @@ uint64_t clockSeed() {
     return static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
 }
 
+// Headless runs (tests, CI, scripts) must never start a browser: the address is only reported.
+void keepBrowserClosedWhenHeadless(const Options& o) {
+    if (!o.headless) return;
+    setUrlOpener(
+        [](const std::string& url) { std::fprintf(stderr, "tinymeadow: would open %s\n", url.c_str()); });
+}
+
 void openSettingsAndSeed(const Options& o) {
     eng::settings().open(o.dataDir.empty() ? eng::defaultDataDir() : o.dataDir);
     eng::rng().seed(o.seed ? *o.seed : clockSeed());
@@ -126,6 +134,7 @@ class FrameLoop {
 
 int runGame(const Options& o, const char* argv0, const ScriptRunner& parsedScript) {
     openSettingsAndSeed(o);
+    keepBrowserClosedWhenHeadless(o);
     eng::Runtime runtime;
     if (!runtime.init(runtimeOptions(o, argv0))) {
         std::fprintf(stderr, "tinymeadow: cannot open %s\n",

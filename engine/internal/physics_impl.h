@@ -102,6 +102,7 @@ class BodyImpl final : public PhysicsBody {
 
   private:
     Mode wantedMode() const;
+    void setFollowerMoving(bool moving);
     void changeMode(Mode m);
     void applyMassProperties();
     void applyFilters();
@@ -125,6 +126,7 @@ class BodyImpl final : public PhysicsBody {
     PhysicsWorld* world_ = nullptr;    // the world of the scene our node is in
     WorldImpl* spaceWorld_ = nullptr;  // the world whose space holds our Chipmunk objects
     Mode applied_ = Mode::Follower;    // what Chipmunk simulates right now
+    bool followerMoving_ = false;      // a follower is kinematic while its node moves, else static
 
     bool dynamic_;
     bool enabled_;

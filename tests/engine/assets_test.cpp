@@ -1,12 +1,12 @@
 // The default asset provider: look-up over roots, picture sizes from PNG headers, text estimates.
+#include "engine/assets.h"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
-
-#include "engine/assets.h"
 
 namespace fs = std::filesystem;
 using eng::AssetProvider;
@@ -53,7 +53,8 @@ class AssetsTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(AssetsTest, FirstRootWinsAndPictureSizesComeFromTheHeader) {
-    EXPECT_EQ(provider.resolve("AlienLevel/tarelka.png"), (dir / "mine" / "AlienLevel" / "tarelka.png").string());
+    EXPECT_EQ(provider.resolve("AlienLevel/tarelka.png"),
+              (dir / "mine" / "AlienLevel" / "tarelka.png").string());
     EXPECT_EQ(provider.pictureSize("AlienLevel/tarelka.png"), (Size{300, 150}));
     EXPECT_EQ(provider.pictureSize("AlienLevel/ovca1.png"), (Size{80, 60}));
 }
@@ -72,12 +73,14 @@ TEST_F(AssetsTest, MissingOrUnreadablePicturesWarnOnceAndGetAPlaceholderSize) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(provider.resolve(missing), "");
     EXPECT_EQ(provider.pictureSize(missing), (Size{64, 64}));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "tinymeadow: warning: missing asset \"" + missing + "\"\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "tinymeadow: warning: missing asset \"" + missing + "\"\n");
 }
 
 TEST_F(AssetsTest, PathsThatLeaveTheRootsAreRefused) {
     write(dir / "secret.png", pngHeader(1, 1));
-    const std::string paths[] = {"../secret.png", "AlienLevel/../../secret.png", (dir / "secret.png").string(), ""};
+    const std::string paths[] = {"../secret.png", "AlienLevel/../../secret.png",
+                                 (dir / "secret.png").string(), ""};
     for (const std::string& p : paths) {
         testing::internal::CaptureStderr();
         EXPECT_EQ(provider.resolve(p), "") << p;

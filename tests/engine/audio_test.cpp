@@ -1,11 +1,12 @@
 // The audio front end: effect ids, the effect log and music state.
+#include "engine/audio.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
 #include <memory>
 #include <string>
 
-#include "engine/audio.h"
 #include "tests/engine/engine_fixture.h"
 
 using namespace eng;

@@ -18,7 +18,8 @@ namespace {
 // A layer that logs its entry, exit and destruction under a name, with one child that logs too.
 class LoggingLayer : public Layer {
   public:
-    static Scene* scene(std::vector<std::string>& log, const std::string& name, LoggingLayer** out = nullptr) {
+    static Scene* scene(std::vector<std::string>& log, const std::string& name,
+                        LoggingLayer** out = nullptr) {
         Scene* s = Scene::create();
         auto* l = new LoggingLayer(log, name);
         s->addChild(l);
@@ -110,7 +111,8 @@ TEST_F(SceneStackTest, SceneSwitchFromATouchHandlerWaitsUntilTheHandlerReturns) 
     director().touchBegan({10, 10});
     director().touchEnded({10, 10});
     EXPECT_TRUE(checkedInside);
-    EXPECT_EQ(log, (Log{"enter A", "enter A.child", "exit A", "exit A.child", "delete A", "enter B", "enter B.child"}));
+    EXPECT_EQ(log, (Log{"enter A", "enter A.child", "exit A", "exit A.child", "delete A", "enter B",
+                        "enter B.child"}));
     EXPECT_NE(director().runningScene(), first);
 }
 
@@ -118,7 +120,8 @@ TEST_F(SceneStackTest, SceneSwitchFromATimerAppliesAfterTheStep) {
     LoggingLayer* layer = nullptr;
     director().runWithScene(LoggingLayer::scene(log, "A", &layer));
     int later = 0;
-    layer->schedule("switch", 0, [&](float) { director().pushScene(LoggingLayer::scene(log, "B")); }, 0);
+    layer->schedule(
+        "switch", 0, [&](float) { director().pushScene(LoggingLayer::scene(log, "B")); }, 0);
     layer->schedule("later", 0, [&](float) { ++later; });
     log.clear();
     director().step(kFrame);
@@ -165,7 +168,7 @@ TEST_F(EngineTest, WindowPixelsMapOntoTheDesignAreaWithExactFit) {
         Vec2 pixel, design;
     };
     const Case cases[] = {
-        {{1280, 768}, {0, 0}, {0, 768}},       {{1280, 768}, {1280, 768}, {1280, 0}},
+        {{1280, 768}, {0, 0}, {0, 768}},        {{1280, 768}, {1280, 768}, {1280, 0}},
         {{1920, 1080}, {960, 540}, {640, 384}}, {{1024, 768}, {256, 192}, {320, 576}},
         {{640, 384}, {100, 384}, {200, 0}},
     };

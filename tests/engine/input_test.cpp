@@ -25,7 +25,9 @@ TouchListener logging(Log& log, const std::string& name, bool take, bool swallow
         log.push_back(name + " moved " + std::to_string(int(t.previousLocation.x)) + "->" +
                       std::to_string(int(t.location.x)) + " from " + std::to_string(int(t.startLocation.x)));
     };
-    l.onEnded = [&log, name](const Touch& t) { log.push_back(name + " ended " + std::to_string(int(t.location.x))); };
+    l.onEnded = [&log, name](const Touch& t) {
+        log.push_back(name + " ended " + std::to_string(int(t.location.x)));
+    };
     l.onCancelled = [&log, name](const Touch&) { log.push_back(name + " cancelled"); };
     l.swallow = swallow;
     return l;
@@ -49,9 +51,9 @@ TEST_F(EngineTest, TouchesAreOfferedTopmostDrawnFirstAndSwallowed) {
     director().touchBegan({1, 1});
     director().touchMoved({2, 2});
     director().touchEnded({3, 3});
-    EXPECT_EQ(log, (Log{"front began 1", "underParent began 1", "middle2 began 1", "middle began 1", "back began 1",
-                        "underParent moved 1->2 from 1", "back moved 1->2 from 1", "underParent ended 3",
-                        "back ended 3"}));
+    EXPECT_EQ(log, (Log{"front began 1", "underParent began 1", "middle2 began 1", "middle began 1",
+                        "back began 1", "underParent moved 1->2 from 1", "back moved 1->2 from 1",
+                        "underParent ended 3", "back ended 3"}));
 }
 
 TEST_F(EngineTest, UntakenTouchGetsNoFurtherPhasesAndASecondFingerIsIgnored) {

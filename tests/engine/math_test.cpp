@@ -1,9 +1,9 @@
 // Value types: closed boxes, affine maps and colour conversion.
+#include "engine/math.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-
-#include "engine/math.h"
 
 using namespace eng;
 
@@ -13,7 +13,7 @@ TEST(MathTest, BoxesAreClosedOnEverySide) {
         Vec2 p;
         bool inside;
     };
-    const Case points[] = {{{475, 475}, true}, {{525, 525}, true}, {{500, 525}, true},
+    const Case points[] = {{{475, 475}, true},      {{525, 525}, true},      {{500, 525}, true},
                            {{525.01f, 500}, false}, {{474.99f, 500}, false}, {{500, 525.01f}, false}};
     for (const Case& c : points) EXPECT_EQ(r.containsPoint(c.p), c.inside) << c.p.x << "," << c.p.y;
 
@@ -21,8 +21,11 @@ TEST(MathTest, BoxesAreClosedOnEverySide) {
         Rect other;
         bool overlaps;
     };
-    const Pair boxes[] = {{{525, 475, 10, 10}, true},   {{465, 465, 10, 10}, true}, {{525.5f, 475, 10, 10}, false},
-                          {{480, 526, 10, 10}, false}, {{400, 400, 300, 300}, true}};
+    const Pair boxes[] = {{{525, 475, 10, 10}, true},
+                          {{465, 465, 10, 10}, true},
+                          {{525.5f, 475, 10, 10}, false},
+                          {{480, 526, 10, 10}, false},
+                          {{400, 400, 300, 300}, true}};
     for (const Pair& b : boxes) {
         EXPECT_EQ(r.intersectsRect(b.other), b.overlaps) << b.other.minX() << "," << b.other.minY();
         EXPECT_EQ(b.other.intersectsRect(r), b.overlaps);

@@ -71,8 +71,13 @@ TEST_F(EngineTest, BoundingBoxFollowsScaleRotationSkewAndMirroring) {
         {"quarter turn", [](Node* n) { n->setRotation(90); }, {175, 250, 50, 100}},
         {"three quarter turns back", [](Node* n) { n->setRotation(-270); }, {175, 250, 50, 100}},
         {"45 degrees", [](Node* n) { n->setRotation(45); }, {200 - diag / 2, 300 - diag / 2, diag, diag}},
-        {"bottom-left anchor", [](Node* n) { n->setAnchorPoint({0, 0}); }, {200, 300, 100, 50}},
-        {"anchor and scale", [](Node* n) {
+        {"bottom-left anchor",
+         [](Node* n) {
+             n->setAnchorPoint({0, 0});
+         },
+         {200, 300, 100, 50}},
+        {"anchor and scale",
+         [](Node* n) {
              n->setAnchorPoint({1, 0});
              n->setScale(2);
          },
@@ -218,8 +223,9 @@ TEST_F(EngineTest, AddingToARunningSceneEntersTheSubtreeParentFirst) {
     host->onEnterFn = [&] { host->addChild(late); };
     layer->addChild(host);
     parent->removeFromParent();
-    EXPECT_EQ(log, (std::vector<std::string>{"enter parent", "enter child", "enter second child", "enter host",
-                                             "enter late", "exit parent", "exit child", "exit second child"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"enter parent", "enter child", "enter second child", "enter host",
+                                        "enter late", "exit parent", "exit child", "exit second child"}));
 }
 
 TEST_F(EngineTest, NodeAddedToACoveredSceneIsEnteredWhenUncovered) {

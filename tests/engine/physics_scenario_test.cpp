@@ -83,7 +83,7 @@ TEST_F(ScenarioPhysicsCupTip, TurningTheCupTipsTheBallOutOnTheSideThatGoesDown) 
     }
 }
 
-TEST_F(ScenarioPhysicsCupTip, CupPlacedFarAwayJumpsInsteadOfSweepingTheWorld) {
+TEST_F(ScenarioPhysicsCupTip, CupPlacedFarAwayJumpsThereInsteadOfSweepingTheWorld) {
     // A pooled cup brought in from its parking place, as the level does, past a floating ball.
     world_->setSpeed(4);
     Node* cup = addCup({1580, 330});
@@ -95,6 +95,9 @@ TEST_F(ScenarioPhysicsCupTip, CupPlacedFarAwayJumpsInsteadOfSweepingTheWorld) {
     frames(2);
     EXPECT_EQ(ball->physicsBody()->velocity(), Vec2(0, 0)) << "not swept aside";
     EXPECT_EQ(ball->position(), Vec2(1460, 320));
+    Node* dropped = addIceCreamBall({1345, 500});
+    frames(60);
+    EXPECT_NEAR(dropped->y(), 330 - 15 + 0.5f + 25, 1.0f) << "caught by the cup where it now is";
 }
 
 TEST_F(ScenarioPhysicsCupTip, RepeatsExactlyWithTheSameSeed) {

@@ -1,12 +1,12 @@
 // The shared generator: inclusive integer ranges, [0, 1) reals, and the same numbers for a seed on
 // every platform.
+#include "engine/random.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <set>
 #include <vector>
-
-#include "engine/random.h"
 
 using eng::rng;
 

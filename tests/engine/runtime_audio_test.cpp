@@ -25,11 +25,12 @@ using Op = eng::RecordingAudioBackend::Op;
 
 int countLinesWith(const std::string& text, const std::string& needle) {
     int n = 0;
-    size_t at = 0;
-    while ((at = text.find(needle, at)) != std::string::npos) {
-        ++n;
-        at = text.find('\n', at);
-        if (at == std::string::npos) break;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        if (text.substr(start, end - start).find(needle) != std::string::npos) ++n;
+        start = end + 1;
     }
     return n;
 }

@@ -40,7 +40,8 @@ TEST_F(EngineTest, RepeatingTimersFireExactlyAsOftenAsDue) {
             ASSERT_EQ(fired[i], due) << cases[i].what << " after frame " << frame;
         }
         if (frame == 2160) {
-            for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(fired[i], cases[i].after36s) << cases[i].what;
+            for (size_t i = 0; i < std::size(cases); ++i)
+                EXPECT_EQ(fired[i], cases[i].after36s) << cases[i].what;
         }
     }
     for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(fired[i], cases[i].after60s) << cases[i].what;
@@ -83,7 +84,8 @@ TEST_F(EngineTest, DelayAndRepeatCountBoundTheFirings) {
     Node* n = runLayer()->add(Node::create());
     std::vector<uint64_t> frameOf;
     // Two extra firings: at 0.5 s, 0.6 s and 0.7 s.
-    n->schedule("t", 0.1f, [&](float) { frameOf.push_back(director().frameCount() + 1); }, 2, 0.5f);
+    n->schedule(
+        "t", 0.1f, [&](float) { frameOf.push_back(director().frameCount() + 1); }, 2, 0.5f);
     frames(120);
     EXPECT_EQ(frameOf, (std::vector<uint64_t>{30, 36, 42}));
 
@@ -178,7 +180,8 @@ TEST_F(EngineTest, ActionsStepBeforeTimersInOrderOfRunning) {
     std::vector<std::string> log;
     Node* a = layer->add(Node::create());
     Node* b = layer->add(Node::create());
-    b->schedule("t", 0, [&](float) { log.push_back("timer b"); }, 0);
+    b->schedule(
+        "t", 0, [&](float) { log.push_back("timer b"); }, 0);
     b->runAction(act::callFunc([&] { log.push_back("action b"); }));
     a->runAction(act::callFunc([&] { log.push_back("action a"); }));
     frames(1);

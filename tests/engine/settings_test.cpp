@@ -1,4 +1,6 @@
 // The settings store on disk. Each test works in its own fresh directory.
+#include "engine/settings.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,8 +11,6 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
-
-#include "engine/settings.h"
 
 namespace fs = std::filesystem;
 using eng::settings;
@@ -105,8 +105,9 @@ TEST_F(SettingsTest, CorruptFileGivesDefaultsOneWarningAndIsKeptAsBad) {
 }
 
 TEST_F(SettingsTest, EntriesOfTheWrongTypeAreSkippedWithOneWarning) {
-    writeFile(file(),
-              R"({"a": true, "b": "yes", "c": 1.5, "d": [1], "e": 7, "f": 99999999999, "g": null, "h": {"x": 1}})");
+    writeFile(
+        file(),
+        R"({"a": true, "b": "yes", "c": 1.5, "d": [1], "e": 7, "f": 99999999999, "g": null, "h": {"x": 1}})");
     const std::string err = openCapturing(dir);
     EXPECT_EQ(countLines(err, "tinymeadow: warning: "), 1) << err;
     EXPECT_EQ(settings().all().size(), 2u);
