@@ -3,6 +3,7 @@
 #   make test   the same set-up, then every test headless
 BUILD     ?= build
 ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
 PREFIX    ?= /usr/local
 JOBS      ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS      ?=
@@ -12,7 +13,7 @@ PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-image-dev libsd
 	libgtest-dev libgmock-dev libbenchmark-dev libegl-mesa0 libgl1-mesa-dri clang libclang-rt-14-dev \
 	xdg-utils
 
-.PHONY: run test deps build build-asan test-asan install clean soak
+.PHONY: run test deps build build-asan test-asan install clean soak soak-long fuzz
 
 deps:
 	@./tools/ensure-packages.sh $(PACKAGES)
@@ -37,11 +38,28 @@ build-asan: deps $(ASAN_BUILD)/build.ninja
 
 test-asan: build-asan
 	cd $(ASAN_BUILD) && SDL_VIDEODRIVER=offscreen ASAN_OPTIONS=detect_leaks=1 \
-	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS) -L unit --timeout 600
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS) -L 'unit|scenario' --timeout 900
+
+# The monkey soak under ASan + UBSan: every mini-game played at random, 60 s of game time each
+# (soak-long: 10 minutes each). See tools/soak.sh.
+soak: build-asan
+	./tools/soak.sh --build $(ASAN_BUILD) --seconds 60 --jobs $(JOBS)
+
+soak-long: build-asan
+	./tools/soak.sh --build $(ASAN_BUILD) --seconds 600 --jobs $(JOBS)
+
+# libFuzzer targets (tests/fuzz/), built with clang and the sanitizers, a bounded number of inputs each.
+$(FUZZ_BUILD)/build.ninja:
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DTM_SANITIZE=ON -DTM_FUZZ=ON -DTM_TESTS=OFF -DTM_BENCH=OFF
+
+fuzz: deps $(FUZZ_BUILD)/build.ninja
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_settings fuzz_script
+	./tools/fuzz.sh --build $(FUZZ_BUILD) --runs 20000
 
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 	./tools/install-desktop-entry.sh $(PREFIX)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -7,7 +7,6 @@
 // EngineVsDirect runs both paths frame by frame and reports their ratio (target: at most 1.2 at
 // N = 2,000).
 #include <benchmark/benchmark.h>
-
 #include <unistd.h>
 
 #include <chrono>
@@ -45,6 +44,7 @@ eng::Runtime& runtime() {
         auto* r = new eng::Runtime();
         eng::RuntimeOptions o;
         o.headless = true;
+        o.drawHeadlessFrames = true;
         o.assetRoots = {root.string()};
         if (!r->init(o)) std::abort();
         return r;
@@ -83,7 +83,8 @@ class EnginePath {
     ~EnginePath() { eng::director().reset(); }
 
     void frame() {
-        for (size_t i = 0; i < sprites_.size(); ++i) sprites_[i]->setRotation(sprites_[i]->rotation() + quads_[i].spin);
+        for (size_t i = 0; i < sprites_.size(); ++i)
+            sprites_[i]->setRotation(sprites_[i]->rotation() + quads_[i].spin);
         eng::director().step(kFrame);
         runtime().render();
     }

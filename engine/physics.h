@@ -15,8 +15,9 @@
 //    the node by code or by an action makes the body jump there, keeping its velocity.
 //  - A non-dynamic body follows its node: moving or turning the node (by code or by actions)
 //    moves the body with a matching velocity over the frame, so bodies resting on it are carried
-//    along with firm contacts. A node moved faster than about 2,000 units/s of world time has been
-//    placed rather than moved; its body jumps there instead of sweeping the world.
+//    along with firm contacts. A node moved faster than 2,000 units/s or turned faster than
+//    12.5 rad/s (world time) has been placed rather than moved; its body jumps there instead of
+//    sweeping the world.
 //  - Very heavy bodies: a dynamic body with gravity off and a mass of 1,000,000 or more (the
 //    flippers of a pinball table) cannot be pushed by contacts at all. It is simulated as a
 //    kinematic body that still keeps the velocity and angular velocity it is given, drives its

@@ -95,7 +95,8 @@ Region::Region(std::vector<Vec2> corners) {
     std::vector<Vec2> distinct;
     for (Vec2 p : corners)
         if (distinct.empty() || (p - distinct.back()).length() > kOnLine) distinct.push_back(p);
-    while (distinct.size() > 1 && (distinct.front() - distinct.back()).length() <= kOnLine) distinct.pop_back();
+    while (distinct.size() > 1 && (distinct.front() - distinct.back()).length() <= kOnLine)
+        distinct.pop_back();
     if (distinct.size() < 3) return;
     const float area = signedAreaOf(distinct);
     if (std::fabs(area) <= kMinArea) return;

@@ -160,7 +160,8 @@ void RenderList::drawParticles(const ParticleSystem& ps, const AffineTransform& 
         const float cs_ = std::cos(rad) * half, sn = std::sin(rad) * half;
         // Clockwise rotation of the corner offsets (+-half, +-half).
         const Vec2 ax(cs_, -sn), ay(sn, cs_);
-        const Corner corners[4] = {{c - ax - ay, 0, 1}, {c + ax - ay, 1, 1}, {c + ax + ay, 1, 0}, {c - ax + ay, 0, 0}};
+        const Corner corners[4] = {
+            {c - ax - ay, 0, 1}, {c + ax - ay, 1, 1}, {c + ax + ay, 1, 0}, {c - ax + ay, 0, 0}};
         addQuad(corners, world, tinted(p.color, tint), tex, blend);
     }
 }
@@ -187,7 +188,8 @@ void RenderList::pushStencil(const ClippingNode& clipper, const AffineTransform&
 
 // The stencil's shape is what it would draw: its rects and segments, and the picture rectangles
 // of sprites, through the whole (visible) stencil subtree.
-void RenderList::collectRegions(Node* node, const AffineTransform& parentWorld, std::vector<clip::Region>& out) {
+void RenderList::collectRegions(Node* node, const AffineTransform& parentWorld,
+                                std::vector<clip::Region>& out) {
     if (!node || !node->isVisible()) return;
     const AffineTransform world = parentWorld * node->nodeToParentTransform();
     Vec2 q[4];
@@ -247,7 +249,8 @@ void RenderList::addQuad(const Corner (&corners)[4], const AffineTransform& worl
     cmd.indexCount += 6;
 }
 
-void RenderList::addClippedPolygon(const clip::Polygon& poly, Color4B color, TextureId texture, BlendFunc blend) {
+void RenderList::addClippedPolygon(const clip::Polygon& poly, Color4B color, TextureId texture,
+                                   BlendFunc blend) {
     scratchPieces_.clear();
     scratchPieces_.push_back(poly);
     for (const Stencil& st : stencils_) {

@@ -65,7 +65,8 @@ class RenderList {
   public:
     // Rebuilds the list from root and its subtree, root's own transform included. view maps
     // design units to the output (identity leaves the vertices in design units).
-    void build(Node* root, TextureSource& textures, const AffineTransform& view = AffineTransform::identity());
+    void build(Node* root, TextureSource& textures,
+               const AffineTransform& view = AffineTransform::identity());
     void clear();
 
     const std::vector<RenderVertex>& vertices() const { return vertices_; }

@@ -30,6 +30,10 @@ struct RuntimeOptions {
     // Asset roots in look-up order (real art first, the generated placeholder pack last).
     std::vector<std::string> assetRoots;
     std::string title = "Tiny Meadow";
+    // Headless frames are seen by nobody: render() builds each frame's draw list but leaves the
+    // GPU alone, and capture() draws the frame when it is asked for. Benchmarks of the drawing
+    // itself set this to send every headless frame to the GPU and present it.
+    bool drawHeadlessFrames = false;
 };
 
 // Pixels of a captured frame, top row first, 4 bytes (R, G, B, A) per pixel.
@@ -60,7 +64,7 @@ class Runtime {
     // Feeds pending input and lifecycle events to the director. False once the window has been
     // closed (or the process asked to quit).
     bool pollEvents();
-    // Draws the running scene and presents it.
+    // Draws the running scene and presents it (headless: see RuntimeOptions::drawHeadlessFrames).
     void render();
     // The frame as shown (the running scene drawn at the drawable size). False before init.
     bool capture(Image& out);

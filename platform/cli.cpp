@@ -12,6 +12,7 @@ namespace platform {
 namespace {
 
 constexpr int kMaxWindowSide = 16384;
+constexpr double kMaxMonkeySeconds = 1e6;  // eleven days of game time
 
 // Whole-string decimal parse; no sign, spaces or trailing text allowed.
 template <class T>
@@ -87,6 +88,17 @@ bool applyResources(Options& o, const std::string& v, std::string& why) {
     return true;
 }
 
+bool applyMonkey(Options& o, const std::string& v, std::string& why) {
+    double s = 0;
+    const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), s);
+    if (ec != std::errc() || end != v.data() + v.size() || !(s > 0 && s <= kMaxMonkeySeconds)) {
+        why = "'" + v + "' is not a number of seconds above 0 and up to 1000000";
+        return false;
+    }
+    o.monkeySeconds = s;
+    return true;
+}
+
 bool applyHeadless(Options& o, const std::string&, std::string&) {
     o.headless = true;
     return true;
@@ -113,7 +125,7 @@ const Flag kFlags[] = {
     {"--headless", nullptr, applyHeadless}, {"--script", "FILE", applyScript},
     {"--data-dir", "DIR", applyDataDir},    {"--resources", "DIR", applyResources},
     {"--window", "WxH", applyWindow},       {"--fullscreen", nullptr, applyFullscreen},
-    {"--mute", nullptr, applyMute},
+    {"--mute", nullptr, applyMute},         {"--monkey", "SECONDS", applyMonkey},
 };
 
 const Flag* findFlag(const std::string& name) {
@@ -158,6 +170,8 @@ CliResult parseCommandLine(const std::vector<std::string>& args) {
         std::string why;
         if (!flag->apply(result.options, value, why)) return failure(name + ": " + why);
     }
+    if (result.options.monkeySeconds > 0 && !result.options.scriptPath.empty())
+        return failure("--monkey and --script cannot be combined");
     return result;
 }
 
@@ -177,10 +191,11 @@ const std::string& usageText() {
         "  --window WxH     window size in pixels (also the frame size when headless; default 1280x768)\n"
         "  --fullscreen     open the window full screen\n"
         "  --mute           music and sound off for this run; the stored switches are kept\n"
+        "  --monkey SECONDS play at random for that much game time, then report (soak tests)\n"
         "  --help           show this text\n"
         "  --version        show the version\n"
         "\n"
-        "Exit status: 0 normally, 2 for a bad flag or a bad script.\n";
+        "Exit status: 0 normally, 2 for a bad flag or a bad script, 3 when --monkey finds nodes piling up.\n";
     return text;
 }
 

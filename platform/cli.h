@@ -1,7 +1,7 @@
 // The command line: what a parent, a developer or a test can ask of one run.
 //
 //   tinymeadow [--level N] [--seed S] [--headless] [--script FILE] [--data-dir DIR] [--resources DIR]
-//              [--window WxH] [--fullscreen] [--mute] [--help] [--version]
+//              [--window WxH] [--fullscreen] [--mute] [--monkey SECONDS] [--help] [--version]
 //
 // Every flag that takes a value accepts it as the next argument or after '=' (--level=3).
 #pragma once
@@ -22,7 +22,8 @@ struct Options {
     std::string resourcesDir;        // empty: only the source tree's resources/ and the pack
     int width = 1280, height = 768;  // window (or headless frame) size in pixels
     bool fullscreen = false;
-    bool mute = false;  // music and sound off for this run; the stored switches stay as they are
+    bool mute = false;         // music and sound off for this run; the stored switches stay as they are
+    double monkeySeconds = 0;  // > 0: play at random for that much game time (platform/monkey.h)
 };
 
 enum class CliAction { Run, Help, Version, Error };

@@ -14,6 +14,7 @@
 #include "menus/SelectLevelScene.h"
 #include "menus/url_opener.h"
 #include "platform/dump.h"
+#include "platform/monkey.h"
 #include "platform/paths.h"
 #include "platform/script.h"
 
@@ -26,7 +27,8 @@ constexpr float kHeadlessFrameSeconds = 1.0f / 60;
 // directory that does not exist is a warning, not an error: the script goes on.
 class GameHost : public ScriptHost {
   public:
-    GameHost(AppDelegate& app, eng::Runtime& runtime) : app_(app), runtime_(runtime) {}
+    GameHost(AppDelegate& app, eng::Runtime& runtime, bool drawOnDemand)
+        : app_(app), runtime_(runtime), drawOnDemand_(drawOnDemand) {}
 
     void touchDown(eng::Vec2 p) override { eng::director().touchBegan(p); }
     void touchMove(eng::Vec2 p) override { eng::director().touchMoved(p); }
@@ -43,6 +45,7 @@ class GameHost : public ScriptHost {
 
     void screenshot(const std::string& path) override {
         if (!writable("screenshot", path)) return;
+        if (drawOnDemand_) runtime_.render();
         if (!runtime_.screenshot(path)) eng::warn("screenshot: cannot write " + path);
     }
 
@@ -64,6 +67,7 @@ class GameHost : public ScriptHost {
 
     AppDelegate& app_;
     eng::Runtime& runtime_;
+    bool drawOnDemand_;  // headless: frames are drawn only when a screenshot needs one
     bool quit_ = false;
 };
 
@@ -119,7 +123,9 @@ class FrameLoop {
   private:
     void stepFrame(float dt) {
         eng::director().step(dt);
-        runtime_.render();
+        // Headless runs draw only for screenshots: game logic never depends on drawing, and a
+        // long script would otherwise spend nearly all its time in the software GL driver.
+        if (!options_.headless) runtime_.render();
         ++stepped_;
         script_.frameStepped();
         if (stepped_ == 1 && options_.level >= 0) level_picked_push(options_.level);
@@ -141,17 +147,21 @@ int runGame(const Options& o, const char* argv0, const ScriptRunner& parsedScrip
                      o.headless ? "the offscreen renderer" : "a window (try --headless)");
         return kExitFailure;
     }
+    int status = kExitOk;
     {
         AppDelegate app;
         app.applicationDidFinishLaunching(eng::director().frameSize(), o.mute);
         if (o.level >= 0) showLevelList();
         ScriptRunner script = parsedScript;
-        GameHost host(app, runtime);
-        FrameLoop(o, runtime, script, host).run();
+        GameHost host(app, runtime, /*drawOnDemand=*/o.headless);
+        if (o.monkeySeconds > 0)
+            status = runMonkey(o, runtime, host);
+        else
+            FrameLoop(o, runtime, script, host).run();
         eng::director().reset();
     }
     runtime.shutdown();
-    return kExitOk;
+    return status;
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Clipping on the CPU: the polygon cuts themselves, and clipping nodes drawn through the render
 // list (the main menu's close bar, the rain gauge: rectangle stencils that move, under scaled,
 // skewed or rotated parents).
+#include "engine/render_clip.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,7 +10,6 @@
 
 #include "engine/clipping_node.h"
 #include "engine/draw_node.h"
-#include "engine/render_clip.h"
 #include "engine/render_list.h"
 #include "engine/sprite.h"
 #include "engine_fixture.h"
@@ -212,8 +213,8 @@ TEST_F(RenderClipping, VisibleAreaFollowsTheStencil) {
 TEST_F(RenderClipping, SlidingMaskUncoversTheRightEndFirst) {
     build({});
     bar->setPosition(0, 0);
-    eng::DrawNode* mask = static_cast<eng::DrawNode*>(
-        static_cast<eng::ClippingNode*>(bar->parent())->stencil());
+    eng::DrawNode* mask =
+        static_cast<eng::DrawNode*>(static_cast<eng::ClippingNode*>(bar->parent())->stencil());
     for (float progress : {7.0f, 49.0f, 154.0f}) {
         SCOPED_TRACE(progress);
         mask->setPosition(-progress, 0);

@@ -1,11 +1,12 @@
 // The render list: what a node tree turns into (quads where the nodes are, the colours they
 // show, the order they are drawn in, and how the triangles are batched).
+#include "engine/render_list.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/draw_node.h"
 #include "engine/label.h"
 #include "engine/particle_system.h"
-#include "engine/render_list.h"
 #include "engine/sprite.h"
 #include "engine_fixture.h"
 #include "render_test_support.h"
@@ -67,7 +68,17 @@ TEST_F(RenderList, QuadCornersAreTheNodesWorldCorners) {
         {"mirrored", {0, 0}, {1, 1}, 0, {300, 300}, {0.5f, 0.5f}, {-1, 1}, 0, 0, 0, 0},
         {"rotated about the x axis", {0, 0}, {1, 1}, 0, {300, 300}, {0.5f, 0}, {1, 1}, 0, 60, 0, 0},
         {"skewed", {0, 0}, {1, 1}, 0, {300, 300}, {0.5f, 0.5f}, {1, 1}, 0, 0, 15, -10},
-        {"under a scaled, turned parent", {400, 100}, {2, 0.5f}, -45, {30, 40}, {0.2f, 0.7f}, {0.7f, 1.3f}, 10, 0, 5, 0},
+        {"under a scaled, turned parent",
+         {400, 100},
+         {2, 0.5f},
+         -45,
+         {30, 40},
+         {0.2f, 0.7f},
+         {0.7f, 1.3f},
+         10,
+         0,
+         5,
+         0},
     };
     for (const TransformCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,7 +1,6 @@
 // The two audio backends: the recorder that headless runs and dumps rely on, and SDL_mixer (on
 // SDL's "dummy" driver, which mixes in real time without a sound card).
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -71,8 +70,8 @@ TEST(RuntimeRecordingAudio, RecordsEveryRequestWithItsState) {
 
     std::vector<Op> ops;
     for (const auto& r : rec->requests()) ops.push_back(r.op);
-    EXPECT_EQ(ops, (std::vector<Op>{Op::PlayMusic, Op::PlayEffect, Op::PlayEffect, Op::PauseMusic, Op::ResumeMusic,
-                                    Op::PauseAllEffects, Op::StopEffect, Op::StopMusic}));
+    EXPECT_EQ(ops, (std::vector<Op>{Op::PlayMusic, Op::PlayEffect, Op::PlayEffect, Op::PauseMusic,
+                                    Op::ResumeMusic, Op::PauseAllEffects, Op::StopEffect, Op::StopMusic}));
     const auto& played = rec->requests()[2];
     EXPECT_EQ(played.path, "sfx/rain_2.ogg");
     EXPECT_TRUE(played.loop);

@@ -39,8 +39,12 @@ class RuntimeInput : public enginetest::EngineTest {
         t.onCancelled = [this](const eng::Touch& x) { log.push_back({'c', x.location}); };
         catcher->addTouchListener(t);
         eng::KeyListener k;
-        k.onPressed = [this](eng::Key key) { keys.push_back(key == eng::Key::Back ? "back down" : "menu down"); };
-        k.onReleased = [this](eng::Key key) { keys.push_back(key == eng::Key::Back ? "back up" : "menu up"); };
+        k.onPressed = [this](eng::Key key) {
+            keys.push_back(key == eng::Key::Back ? "back down" : "menu down");
+        };
+        k.onReleased = [this](eng::Key key) {
+            keys.push_back(key == eng::Key::Back ? "back up" : "menu up");
+        };
         catcher->addKeyListener(k);
         eng::director().setFrameSize(kWindow);
     }
@@ -82,7 +86,11 @@ TEST_F(RuntimeInput, ExactFitMapsWindowPointsToDesignUnits) {
         {"4:3 centre", {1024, 768}, {1024, 768}, {512, 384}, {640, 384}},
         {"4:3 quarter point", {1024, 768}, {1024, 768}, {256, 192}, {320, 576}},
         {"4:3 the pause button", {1024, 768}, {1024, 768}, {980, 56}, {1225, 712}},
-        {"HiDPI: window units are half the drawable's pixels", {2560, 1536}, {1280, 768}, {320, 192}, {320, 576}},
+        {"HiDPI: window units are half the drawable's pixels",
+         {2560, 1536},
+         {1280, 768},
+         {320, 192},
+         {320, 576}},
         {"window resized since start-up", {1280, 768}, {1920, 1080}, {480, 810}, {320, 192}},
     };
     for (const MappingCase& c : cases) {
@@ -146,13 +154,14 @@ TEST_F(RuntimeInput, BackgroundAndForegroundOncePerTransition) {
     eng::director().onEnterForeground = [&] { calls.push_back("foreground"); };
     router.enterForeground();  // not in the background: nothing
     router.pointerDown(kMouse, {10, 10}, kWindow);
-    router.enterBackground();  // minimised...
-    router.enterBackground();  // ...and hidden
+    router.enterBackground();                       // minimised...
+    router.enterBackground();                       // ...and hidden
     router.pointerDown(kMouse, {10, 10}, kWindow);  // nothing reaches a window in the background
-    router.enterForeground();  // restored...
-    router.enterForeground();  // ...and shown
+    router.enterForeground();                       // restored...
+    router.enterForeground();                       // ...and shown
     router.enterBackground();
-    EXPECT_EQ(calls, (std::vector<std::string>{"background, touch bc", "foreground", "background, touch bc"}));
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"background, touch bc", "foreground", "background, touch bc"}));
 }
 
 // The real first scene on a 16:9 screen: a click where the music switch is shown turns the music

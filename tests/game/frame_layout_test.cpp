@@ -40,7 +40,9 @@ TEST_P(ScenarioFrameLayout, FrameNodesFollowTheLevelRow) {
         EXPECT_FLOAT_EQ(l->score_icon->y(), l->score_label->y() + row.iconOffset.y);
     } else {
         EXPECT_EQ(l->score_icon, nullptr);
-        EXPECT_EQ(findByPicture(l, all_lev_score_spr[index]), nullptr);
+        // The icon's picture may be one of the level's own (the maze's cheese), never where an icon goes.
+        for (eng::Sprite* s : findAllByPicture(l, all_lev_score_spr[index]))
+            EXPECT_NE(s->y(), l->score_label->y() + 5) << s->x();
     }
 
     ASSERT_NE(l->pause_but, nullptr);

@@ -24,8 +24,8 @@ void RecordingAudioBackend::resumeMusic() {
     if (musicState_ == PlayState::Paused) musicState_ = PlayState::Playing;
 }
 
-bool RecordingAudioBackend::playEffect(unsigned id, const std::string& path, bool loop, float pitch, float pan,
-                                       float gain) {
+bool RecordingAudioBackend::playEffect(unsigned id, const std::string& path, bool loop, float pitch,
+                                       float pan, float gain) {
     requests_.push_back({Op::PlayEffect, path, id, loop, pitch, pan, gain});
     effects_.push_back({id, path, loop, loop ? PlayState::Playing : PlayState::Stopped});
     return true;

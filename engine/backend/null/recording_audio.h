@@ -32,7 +32,8 @@ class RecordingAudioBackend : public AudioBackend {
     void stopMusic() override;
     void pauseMusic() override;
     void resumeMusic() override;
-    bool playEffect(unsigned id, const std::string& path, bool loop, float pitch, float pan, float gain) override;
+    bool playEffect(unsigned id, const std::string& path, bool loop, float pitch, float pan,
+                    float gain) override;
     void stopEffect(unsigned id) override;
     void pauseAllEffects() override;
     bool isEffectPlaying(unsigned id) override;

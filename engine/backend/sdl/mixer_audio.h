@@ -22,7 +22,8 @@ class MixerAudioBackend : public AudioBackend {
   public:
     static constexpr int kDefaultChannels = 32;
     // Opens the default audio device at 44.1 kHz. Null when there is none; *why says why.
-    static std::unique_ptr<MixerAudioBackend> open(int channels = kDefaultChannels, std::string* why = nullptr);
+    static std::unique_ptr<MixerAudioBackend> open(int channels = kDefaultChannels,
+                                                   std::string* why = nullptr);
     ~MixerAudioBackend() override;
     MixerAudioBackend(const MixerAudioBackend&) = delete;
     MixerAudioBackend& operator=(const MixerAudioBackend&) = delete;
@@ -33,7 +34,8 @@ class MixerAudioBackend : public AudioBackend {
     void pauseMusic() override;
     void resumeMusic() override;
     // Pitch is always 1 in this game and is not applied.
-    bool playEffect(unsigned id, const std::string& path, bool loop, float pitch, float pan, float gain) override;
+    bool playEffect(unsigned id, const std::string& path, bool loop, float pitch, float pan,
+                    float gain) override;
     void stopEffect(unsigned id) override;
     // Paused effects are never resumed; their channels are reclaimed when all others are busy.
     void pauseAllEffects() override;

@@ -25,7 +25,8 @@ void RawGeometry::draw(const RenderVertex* vertices, int vertexCount, const int*
     if (!r) return;
     SDL_Texture* t = r->textures().get(texture_);
     if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    SDL_RenderGeometry(r->get(), t, reinterpret_cast<const SDL_Vertex*>(vertices), vertexCount, indices, indexCount);
+    SDL_RenderGeometry(r->get(), t, reinterpret_cast<const SDL_Vertex*>(vertices), vertexCount, indices,
+                       indexCount);
 }
 
 void RawGeometry::present() {

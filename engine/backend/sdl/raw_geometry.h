@@ -12,7 +12,7 @@ namespace eng::sdl {
 class RawGeometry {
   public:
     explicit RawGeometry(Runtime& runtime);
-    // The picture's texture from the runtime's cache; false when it is a placeholder or missing.
+    // Draws with this picture (from the runtime's texture cache). False before the runtime is up.
     bool useTexture(const std::string& relPath);
     void clear();
     // Vertices in output pixels.

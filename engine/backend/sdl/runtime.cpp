@@ -1,8 +1,14 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#if defined(__linux__)
+#include <dlfcn.h>
+#include <link.h>
+#endif
+
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/assets.h"
 #include "engine/audio.h"
@@ -32,6 +38,30 @@ void requestSurfaceFormat() {
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+}
+
+#if defined(__linux__)
+int pinIfGlDriver(struct dl_phdr_info* info, size_t, void*) {
+    static const char* const kDriverParts[] = {"libGL", "libEGL",  "libglapi",
+                                               "/dri/", "libLLVM", "libgallium"};
+    const char* name = info->dlpi_name;
+    if (!name || !*name) return 0;
+    for (const char* part : kDriverParts)
+        if (std::strstr(name, part)) {
+            dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            break;
+        }
+    return 0;
+}
+#endif
+
+// SDL unloads the GL libraries when video shuts down. Keeping the driver resident instead means
+// a second init (tests, benchmarks) does not load and JIT-compile it again, and leak checkers do
+// not report the driver's own long-lived allocations as lost once its code is gone.
+void keepGlDriverLoaded() {
+#if defined(__linux__)
+    dl_iterate_phdr(pinIfGlDriver, nullptr);
+#endif
 }
 
 }  // namespace
@@ -84,11 +114,13 @@ bool Runtime::Impl::openWindow(const RuntimeOptions& opts) {
         if (opts.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
     const int w = std::max(opts.width, 1), h = std::max(opts.height, 1);
-    window_ = SDL_CreateWindow(opts.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    window_ =
+        SDL_CreateWindow(opts.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!window_) {
         // Some drivers offer no surface with a stencil or depth buffer; we never use them.
         SDL_GL_ResetAttributes();
-        window_ = SDL_CreateWindow(opts.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+        window_ =
+            SDL_CreateWindow(opts.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     }
     if (!window_) {
         warn(std::string("cannot open a window: ") + SDL_GetError());
@@ -100,6 +132,7 @@ bool Runtime::Impl::openWindow(const RuntimeOptions& opts) {
         warn(std::string("cannot create a renderer: ") + SDL_GetError());
         return false;
     }
+    keepGlDriverLoaded();
     SDL_StopTextInput();  // no on-screen keyboard or IME: the game reads no text
     return true;
 }
@@ -151,6 +184,10 @@ Size Runtime::Impl::drawableSize() const {
 
 void Runtime::Impl::render() {
     if (!renderer_) return;
+    if (opts_.headless && !opts_.drawHeadlessFrames) {
+        renderer_->prepare(director().runningScene(), director().designSize());
+        return;
+    }
     renderer_->draw(director().runningScene(), director().designSize());
     renderer_->present();
 }
@@ -163,19 +200,22 @@ bool Runtime::Impl::capture(Image& out) {
 
 float Runtime::Impl::beginFrame() {
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-    const float interval = director().animationInterval() > 0 ? director().animationInterval() : 1.0f / 60;
-    Uint64 now = SDL_GetPerformanceCounter();
+    const double interval = director().animationInterval() > 0 ? director().animationInterval() : 1.0 / 60;
+    const auto since = [&](Uint64 from) {
+        return static_cast<double>(SDL_GetPerformanceCounter() - from) / frequency;
+    };
     if (lastFrameCounter_ == 0) {
-        lastFrameCounter_ = now;
-        return interval;
+        lastFrameCounter_ = SDL_GetPerformanceCounter();
+        return static_cast<float>(interval);
     }
-    double elapsed = static_cast<double>(now - lastFrameCounter_) / frequency;
-    const double left = interval - elapsed;
+    const double left = interval - since(lastFrameCounter_);
     if (left > kPacingSlackSeconds) {
-        SDL_Delay(static_cast<Uint32>(left * 1000.0 + 0.5));
-        now = SDL_GetPerformanceCounter();
-        elapsed = static_cast<double>(now - lastFrameCounter_) / frequency;
+        // Sleep short of the mark (sleeps overshoot), then yield the last fraction of a millisecond.
+        SDL_Delay(static_cast<Uint32>((left - kPacingSlackSeconds / 2) * 1000.0));
+        while (since(lastFrameCounter_) < interval) SDL_Delay(0);
     }
+    const Uint64 now = SDL_GetPerformanceCounter();
+    const double elapsed = static_cast<double>(now - lastFrameCounter_) / frequency;
     lastFrameCounter_ = now;
     return std::min(static_cast<float>(elapsed), kMaxFrameSeconds);
 }

@@ -31,10 +31,18 @@ void Runtime::Impl::handle(const SDL_Event& e) {
     using Pointer = sdl::InputRouter::Pointer;
     const Pointer mouse{};
     switch (e.type) {
-        case SDL_QUIT: closed_ = true; break;
-        case SDL_WINDOWEVENT: handleWindow(e.window); break;
-        case SDL_APP_WILLENTERBACKGROUND: input_.enterBackground(); break;
-        case SDL_APP_DIDENTERFOREGROUND: input_.enterForeground(); break;
+        case SDL_QUIT:
+            closed_ = true;
+            break;
+        case SDL_WINDOWEVENT:
+            handleWindow(e.window);
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            input_.enterBackground();
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            input_.enterForeground();
+            break;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
                 input_.pointerDown(mouse, Vec2(e.button.x, e.button.y), windowSize());
@@ -62,16 +70,25 @@ void Runtime::Impl::handle(const SDL_Event& e) {
                 input_.pointerUp(finger, at, win);
             break;
         }
-        case SDL_KEYDOWN: handleKey(e.key, true); break;
-        case SDL_KEYUP: handleKey(e.key, false); break;
-        default: break;
+        case SDL_KEYDOWN:
+            handleKey(e.key, true);
+            break;
+        case SDL_KEYUP:
+            handleKey(e.key, false);
+            break;
+        default:
+            break;
     }
 }
 
 void Runtime::Impl::handleWindow(const SDL_WindowEvent& e) {
     switch (e.event) {
-        case SDL_WINDOWEVENT_CLOSE: closed_ = true; break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: input_.focusLost(); break;
+        case SDL_WINDOWEVENT_CLOSE:
+            closed_ = true;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            input_.focusLost();
+            break;
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN:
             // The headless window is hidden from the start; that is not the game going away.
@@ -82,7 +99,8 @@ void Runtime::Impl::handleWindow(const SDL_WindowEvent& e) {
         case SDL_WINDOWEVENT_MAXIMIZED:
             if (!opts_.headless) input_.enterForeground();
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -100,7 +118,8 @@ void Runtime::Impl::handleKey(const SDL_KeyboardEvent& e, bool down) {
 
 void Runtime::Impl::toggleFullscreen() {
     if (!window_ || opts_.headless) return;
-    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+    const bool full =
+        (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 

@@ -19,7 +19,8 @@ TTF_Font* FontCache::get(const std::string& relPath, int pointSize) {
     const std::string path = assets().resolve(relPath);  // warns when missing
     if (!path.empty()) {
         font = TTF_OpenFont(path.c_str(), pointSize);
-        if (!font) warnOnce("cannot open font " + relPath + " (" + TTF_GetError() + "); its labels stay blank");
+        if (!font)
+            warnOnce("cannot open font " + relPath + " (" + TTF_GetError() + "); its labels stay blank");
     }
     fonts_.emplace(key, font);
     return font;

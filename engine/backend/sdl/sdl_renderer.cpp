@@ -28,11 +28,16 @@ SDL_Renderer* tryCreate(SDL_Window* window, const char* driver, Uint32 flags) {
 
 SDL_BlendFactor factorFor(BlendFactor f) {
     switch (f) {
-        case BlendFactor::Zero: return SDL_BLENDFACTOR_ZERO;
-        case BlendFactor::One: return SDL_BLENDFACTOR_ONE;
-        case BlendFactor::SrcAlpha: return SDL_BLENDFACTOR_SRC_ALPHA;
-        case BlendFactor::OneMinusSrcAlpha: return SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA;
-        case BlendFactor::DstColor: return SDL_BLENDFACTOR_DST_COLOR;
+        case BlendFactor::Zero:
+            return SDL_BLENDFACTOR_ZERO;
+        case BlendFactor::One:
+            return SDL_BLENDFACTOR_ONE;
+        case BlendFactor::SrcAlpha:
+            return SDL_BLENDFACTOR_SRC_ALPHA;
+        case BlendFactor::OneMinusSrcAlpha:
+            return SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA;
+        case BlendFactor::DstColor:
+            return SDL_BLENDFACTOR_DST_COLOR;
     }
     return SDL_BLENDFACTOR_ONE;
 }
@@ -62,7 +67,8 @@ std::unique_ptr<Renderer> Renderer::create(SDL_Window* window, bool vsync, FontC
     SDL_Renderer* r = tryCreate(window, "opengl", accelerated);
     if (!r) r = tryCreate(window, nullptr, accelerated);
     if (!r) {
-        warn(std::string("no accelerated renderer (") + SDL_GetError() + "); falling back to the slow software one");
+        warn(std::string("no accelerated renderer (") + SDL_GetError() +
+             "); falling back to the slow software one");
         r = tryCreate(window, "software", SDL_RENDERER_SOFTWARE);
     }
     if (!r) return nullptr;
@@ -96,12 +102,22 @@ Size Renderer::outputSize() const {
 void Renderer::draw(Node* root, Size designSize) {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
+    if (build(root, designSize)) submit();
+    textures_->endFrame();
+}
+
+void Renderer::prepare(Node* root, Size designSize) {
+    build(root, designSize);
+    textures_->endFrame();
+}
+
+bool Renderer::build(Node* root, Size designSize) {
+    list_.clear();
     const Size out = outputSize();
-    if (!root || out.width <= 0 || out.height <= 0) return;
+    if (!root || out.width <= 0 || out.height <= 0) return false;
     textures_->setTextScale(out.height / designSize.height);
     list_.build(root, *textures_, designToOutput(designSize, out));
-    submit();
-    textures_->endFrame();
+    return true;
 }
 
 void Renderer::submit() {
@@ -116,9 +132,9 @@ void Renderer::submit() {
             SDL_SetRenderDrawBlendMode(renderer_, mode);
         const RenderVertex* first = &v[c.firstVertex];
         SDL_RenderGeometryRaw(renderer_, t, &first->x, sizeof(RenderVertex),
-                              reinterpret_cast<const SDL_Color*>(&first->color), sizeof(RenderVertex), &first->u,
-                              sizeof(RenderVertex), static_cast<int>(c.vertexCount), &idx[c.firstIndex],
-                              static_cast<int>(c.indexCount), sizeof(int));
+                              reinterpret_cast<const SDL_Color*>(&first->color), sizeof(RenderVertex),
+                              &first->u, sizeof(RenderVertex), static_cast<int>(c.vertexCount),
+                              &idx[c.firstIndex], static_cast<int>(c.indexCount), sizeof(int));
     }
 }
 

@@ -33,12 +33,15 @@ class Renderer {
 
     // Clears and draws root (the running scene; may be null) into the back buffer.
     void draw(Node* root, Size designSize);
+    // Builds root's draw list (loading its pictures and texts) without drawing it.
+    void prepare(Node* root, Size designSize);
     void present();
     // The back buffer as drawn by the last draw(), alpha forced opaque.
     bool readPixels(Image& out) const;
 
   private:
     explicit Renderer(SDL_Renderer* r, FontCache& fonts);
+    bool build(Node* root, Size designSize);
     void submit();
 
     SDL_Renderer* renderer_;

@@ -2,11 +2,12 @@
 // PNG files, pictures found through the asset roots in order, placeholders, text, clipping and
 // blending as they really come out of the GPU path.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "engine/assets.h"
 #include "engine/backend/sdl/png_io.h"
@@ -51,7 +52,8 @@ eng::Image halves(int w, int h, Color4B left, Color4B right) {
 }
 
 bool near(Color4B a, Color4B b, int tolerance = 3) {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+           std::abs(a.b - b.b) <= tolerance;
 }
 
 std::string show(Color4B c) {
@@ -80,7 +82,8 @@ class RuntimeHeadless : public ::testing::Test {
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         real = base / "real";
         pack = base / "pack";
-        for (const fs::path& d : {real / "pics", pack / "pics", pack / "fonts", base / "out"}) fs::create_directories(d);
+        for (const fs::path& d : {real / "pics", pack / "pics", pack / "fonts", base / "out"})
+            fs::create_directories(d);
         put(pack / "pics/red.png", solid(100, 60, kRed));
         put(pack / "pics/override.png", solid(80, 40, kBlue));
         put(real / "pics/override.png", solid(120, 50, kGreen));
@@ -96,7 +99,9 @@ class RuntimeHeadless : public ::testing::Test {
         fs::remove_all(base, ec);
     }
 
-    static void put(const fs::path& p, const eng::Image& img) { ASSERT_TRUE(eng::sdl::writePng(p.string(), img)); }
+    static void put(const fs::path& p, const eng::Image& img) {
+        ASSERT_TRUE(eng::sdl::writePng(p.string(), img));
+    }
 
     void start(int w = 1280, int h = 768) {
         eng::RuntimeOptions o;
@@ -156,7 +161,8 @@ TEST_F(RuntimeHeadless, ScreenshotIsTheFrameAsShown) {
         {"right of a mirrored picture shows its left half", {660, 100}, kYellow},
         {"nothing", {640, 384}, kBlack},
     };
-    for (const auto& c : checks) EXPECT_TRUE(near(at(img, c.p), c.want)) << c.what << ": " << show(at(img, c.p));
+    for (const auto& c : checks)
+        EXPECT_TRUE(near(at(img, c.p), c.want)) << c.what << ": " << show(at(img, c.p));
 }
 
 TEST_F(RuntimeHeadless, PicturesAreLookedUpRootByRoot) {
@@ -197,7 +203,7 @@ TEST_F(RuntimeHeadless, ExactFitStretchesTheDesignAreaOverAnyWindow) {
         start(static_cast<int>(window.width), static_cast<int>(window.height));
         EXPECT_EQ(runtime.drawableSize(), window);
         EXPECT_EQ(eng::director().frameSize(), window);
-        sprite("pics/red.png", {1230, 384});   // touches the right edge
+        sprite("pics/red.png", {1230, 384});    // touches the right edge
         sprite("pics/override.png", {60, 25});  // sits on the bottom-left corner
         const eng::Image img = frame();
         ASSERT_EQ(img.width, static_cast<int>(window.width));
@@ -269,6 +275,15 @@ TEST_F(RuntimeHeadless, LabelsUseTheRealFontAndAMissingFontDrawsNothing) {
         }
     EXPECT_GT(lit, 500);
     EXPECT_EQ(litBlank, 0);
+}
+
+TEST_F(RuntimeHeadless, FramePacingNeverReportsMoreThanATenthOfASecond) {
+    start();
+    EXPECT_FLOAT_EQ(runtime.beginFrame(), 1.0f / 60);  // the first frame has no previous one
+    const float paced = runtime.beginFrame();          // right away: waits for the frame's time
+    EXPECT_GE(paced, 1.0f / 60 - 1e-4f);
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));  // a stall
+    EXPECT_FLOAT_EQ(runtime.beginFrame(), eng::kMaxFrameSeconds);
 }
 
 }  // namespace
