@@ -5,7 +5,7 @@
 //   tinymeadow_bench --benchmark_filter=Render
 //
 // EngineVsDirect runs both paths frame by frame and reports their ratio (target: at most 1.2 at
-// N = 2,000).
+// N = 2,000). ListBuild is the engine's own share of a frame (step and draw list, no GPU).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -82,10 +82,13 @@ class EnginePath {
     }
     ~EnginePath() { eng::director().reset(); }
 
-    void frame() {
+    void update() {
         for (size_t i = 0; i < sprites_.size(); ++i)
             sprites_[i]->setRotation(sprites_[i]->rotation() + quads_[i].spin);
         eng::director().step(kFrame);
+    }
+    void frame() {
+        update();
         runtime().render();
     }
 
@@ -149,6 +152,23 @@ void BM_RenderDirectQuads(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// The engine's own share of a frame, with no GPU: the director step and the draw list.
+void BM_RenderListBuild(benchmark::State& state) {
+    struct OneTexture : eng::TextureSource {
+        eng::TextureId picture(const std::string&) override { return 1; }
+        eng::TextureId text(const std::string&, float, const std::string&) override { return 2; }
+        eng::TextureId particleDot() override { return 3; }
+    } textures;
+    EnginePath engine(static_cast<int>(state.range(0)));
+    eng::RenderList list;
+    for (auto _ : state) {
+        engine.update();
+        list.build(eng::director().runningScene(), textures);
+        benchmark::DoNotOptimize(list.vertices().data());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 // Both paths in turn, each frame timed on its own, so that both see the same machine load.
 void BM_RenderEngineVsDirect(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
@@ -179,4 +199,5 @@ void BM_RenderEngineVsDirect(benchmark::State& state) {
 
 BENCHMARK(BM_RenderEngineSprites)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderDirectQuads)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderListBuild)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RenderEngineVsDirect)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);

@@ -110,6 +110,13 @@ ParticleSystem* ParticleSystem::createSmoke(int totalParticles) {
     return p;
 }
 
+namespace {
+// The transform without its translation: for offsets and velocities.
+Vec2 linearPart(const AffineTransform& t, Vec2 v) {
+    return {t.a * v.x + t.c * v.y, t.b * v.x + t.d * v.y};
+}
+}  // namespace
+
 void ParticleSystem::setTotalParticles(int n) {
     total_ = std::max(n, 0);
     if (particles_.size() > static_cast<size_t>(total_)) particles_.resize(total_);
@@ -144,21 +151,28 @@ void ParticleSystem::emitDue(float dt) {
     // While the cap is reached nothing is banked: a full emitter does not burst when space frees up.
     const size_t count = std::min(room, static_cast<size_t>(due));
     if (count < static_cast<size_t>(due)) emitCounter_ = 0;
-    for (size_t i = 0; i < count; ++i) emitOne();
+    if (count == 0) return;
+    const AffineTransform toScene = nodeToWorldTransform();
+    for (size_t i = 0; i < count; ++i) emitOne(toScene);
 }
 
-void ParticleSystem::emitOne() {
+void ParticleSystem::emitOne(const AffineTransform& toScene) {
     Particle p{};
     // A negative drawn life means the particle lives 0 s: it is born and gone in the same step.
     p.timeToLive = std::max(0.0f, varied(life_, lifeVar_));
     const float life = p.timeToLive;
 
-    p.startPos = position();
-    p.pos = {posVar_.x * spread(), posVar_.y * spread()};
+    // Born at the emitter's place in the scene, so the particle stays there when the emitter (or
+    // anything it hangs on) moves on: moving emitters leave trails.
+    // The spread and the direction are drawn in the emitter's own space and turned (and scaled)
+    // with it, so a turned emitter sprays the way it points.
+    const Size cs = contentSize();
+    p.startPos = toScene.apply({anchorPoint().x * cs.width, anchorPoint().y * cs.height});
+    p.pos = linearPart(toScene, {posVar_.x * spread(), posVar_.y * spread()});
 
     const float dirRad = degToRad(varied(angle_, angleVar_));
     const float speed = varied(speed_, speedVar_);
-    p.dir = {std::cos(dirRad) * speed, std::sin(dirRad) * speed};
+    p.dir = linearPart(toScene, {std::cos(dirRad) * speed, std::sin(dirRad) * speed});
     p.radialAccel = varied(radialAccel_, radialAccelVar_);
     p.tangentialAccel = varied(tangentialAccel_, tangentialAccelVar_);
 

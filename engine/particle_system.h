@@ -1,5 +1,5 @@
 // A CPU-simulated point-particle emitter in gravity mode. Particles are emitted at the emitter's
-// position (in its parent's space, so they stay behind when the emitter moves) and drawn as
+// position in scene coordinates (so they stay behind when the emitter or its parents move) and drawn as
 // textured quads. It advances only through the director's frame step and pauses with its node.
 #pragma once
 
@@ -25,7 +25,7 @@ class ParticleSystem : public Node {
 
     struct Particle {
         Vec2 pos;       // relative to the emission point
-        Vec2 startPos;  // emission point in the parent's space at birth
+        Vec2 startPos;  // emission point in scene coordinates at birth
         Vec2 dir;       // velocity, units/s
         float radialAccel, tangentialAccel;
         Color4F color, deltaColor;  // per second
@@ -99,7 +99,7 @@ class ParticleSystem : public Node {
     ParticleSystem();
 
   private:
-    void emitOne();
+    void emitOne(const AffineTransform& toScene);
     void emitDue(float dt);
     void advanceParticles(float dt);
 

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "engine/clipping_node.h"
 #include "engine/draw_node.h"
 #include "engine/label.h"
+#include "engine/layer.h"
 #include "engine/node.h"
 #include "engine/particle_system.h"
+#include "engine/scene.h"
 #include "engine/sprite.h"
 
 namespace eng {
@@ -64,6 +67,26 @@ clip::Region regionOf(const Vec2 (&corners)[4], const AffineTransform& world) {
 
 }  // namespace
 
+enum class RenderList::Kind { Plain, Sprite, Label, Particles, Shapes, Clipper };
+
+// What a node draws. The engine's own classes are recognised by their exact type (a pointer
+// compare); only classes derived from them (game sprites, layers) need the slower casts.
+RenderList::Kind RenderList::kindOf(Node* node) {
+    const std::type_info& t = typeid(*node);
+    if (t == typeid(Sprite)) return Kind::Sprite;
+    if (t == typeid(Node) || t == typeid(Layer) || t == typeid(Scene)) return Kind::Plain;
+    if (t == typeid(Label)) return Kind::Label;
+    if (t == typeid(ParticleSystem)) return Kind::Particles;
+    if (t == typeid(DrawNode)) return Kind::Shapes;
+    if (t == typeid(ClippingNode)) return Kind::Clipper;
+    if (dynamic_cast<Sprite*>(node)) return Kind::Sprite;
+    if (dynamic_cast<Label*>(node)) return Kind::Label;
+    if (dynamic_cast<ParticleSystem*>(node)) return Kind::Particles;
+    if (dynamic_cast<DrawNode*>(node)) return Kind::Shapes;
+    if (dynamic_cast<ClippingNode*>(node)) return Kind::Clipper;
+    return Kind::Plain;
+}
+
 BlendFunc effectiveBlend(BlendFunc requested) {
     if (requested == BlendFunc::alphaPremultiplied()) return BlendFunc{};
     return requested;
@@ -93,27 +116,35 @@ void RenderList::visit(Node* node, const Inherited& parent) {
     const Inherited down{world, node->cascadeOpacityEnabled() ? opacity : uint8_t{255},
                          node->cascadeColorEnabled() ? color : Color3B::white()};
 
-    auto* clipper = dynamic_cast<ClippingNode*>(node);
-    if (clipper) pushStencil(*clipper, world);
+    const Kind kind = kindOf(node);
+    if (kind == Kind::Clipper) pushStencil(*static_cast<ClippingNode*>(node), world);
 
     const std::vector<Node*>& kids = node->children();
     size_t i = 0;
     for (; i < kids.size() && kids[i]->localZOrder() < 0; ++i) visit(kids[i], down);
-    drawSelf(node, world, Color4B{color.r, color.g, color.b, opacity});
+    drawSelf(node, kind, world, Color4B{color.r, color.g, color.b, opacity});
     for (; i < kids.size(); ++i) visit(kids[i], down);
 
-    if (clipper) stencils_.pop_back();
+    if (kind == Kind::Clipper) stencils_.pop_back();
 }
 
-void RenderList::drawSelf(Node* node, const AffineTransform& world, Color4B tint) {
-    if (auto* sprite = dynamic_cast<Sprite*>(node)) {
-        drawSprite(*sprite, world, tint);
-    } else if (auto* label = dynamic_cast<Label*>(node)) {
-        drawLabel(*label, world, tint);
-    } else if (auto* ps = dynamic_cast<ParticleSystem*>(node)) {
-        drawParticles(*ps, world, tint);
-    } else if (auto* dn = dynamic_cast<DrawNode*>(node)) {
-        drawShapes(*dn, world, tint);
+void RenderList::drawSelf(Node* node, Kind kind, const AffineTransform& world, Color4B tint) {
+    switch (kind) {
+        case Kind::Sprite:
+            drawSprite(*static_cast<Sprite*>(node), world, tint);
+            break;
+        case Kind::Label:
+            drawLabel(*static_cast<Label*>(node), world, tint);
+            break;
+        case Kind::Particles:
+            drawParticles(*static_cast<ParticleSystem*>(node), world, tint);
+            break;
+        case Kind::Shapes:
+            drawShapes(*static_cast<DrawNode*>(node), world, tint);
+            break;
+        case Kind::Plain:
+        case Kind::Clipper:
+            break;
     }
 }
 
@@ -147,14 +178,14 @@ void RenderList::drawParticles(const ParticleSystem& ps, const AffineTransform& 
     if (ps.particles().empty()) return;
     const TextureId tex = ps.texture().empty() ? textures_->particleDot() : pictureTexture(ps.texture());
     const BlendFunc blend = effectiveBlend(ps.blendFunc());
-    // Particles live in the emitter's parent space (they stay behind when it moves); drawing
-    // their offset from the emitter through its own transform lets its rotation and scale act.
-    const Size cs = ps.contentSize();
-    const Vec2 anchorPoint(ps.anchorPoint().x * cs.width, ps.anchorPoint().y * cs.height);
-    const Vec2 origin = ps.position() - anchorPoint;
+    // Particles live in scene coordinates (they stay behind when the emitter moves); each one is
+    // brought back into the emitter's space so its scale and rotation still act on the quads.
+    const AffineTransform toScene = ps.nodeToWorldTransform();
+    if (!(std::abs(toScene.a * toScene.d - toScene.b * toScene.c) > 1e-12f)) return;  // scaled to nothing
+    const AffineTransform toEmitter = toScene.inverted();
     for (const ParticleSystem::Particle& p : ps.particles()) {
         if (p.size <= 0) continue;
-        const Vec2 c = p.startPos + p.pos - origin;
+        const Vec2 c = toEmitter.apply(p.startPos + p.pos);
         const float half = p.size * 0.5f;
         const float rad = degToRad(p.rotation);
         const float cs_ = std::cos(rad) * half, sn = std::sin(rad) * half;
@@ -240,11 +271,21 @@ void RenderList::addQuad(const Corner (&corners)[4], const AffineTransform& worl
     }
     RenderCommand& cmd = commandFor(texture, blend);
     const int base = static_cast<int>(cmd.vertexCount);
-    for (const Corner& c : corners) {
-        const Vec2 p = world.apply(c.pos);
-        vertices_.push_back({p.x, p.y, color, c.u, c.v});
+    const size_t v0 = vertices_.size(), i0 = indices_.size();
+    vertices_.resize(v0 + 4);
+    indices_.resize(i0 + 6);
+    RenderVertex* v = &vertices_[v0];
+    for (int k = 0; k < 4; ++k) {
+        const Vec2 p = world.apply(corners[k].pos);
+        v[k] = {p.x, p.y, color, corners[k].u, corners[k].v};
     }
-    for (int k : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + k);
+    int* idx = &indices_[i0];
+    idx[0] = base;
+    idx[1] = base + 1;
+    idx[2] = base + 2;
+    idx[3] = base;
+    idx[4] = base + 2;
+    idx[5] = base + 3;
     cmd.vertexCount += 4;
     cmd.indexCount += 6;
 }

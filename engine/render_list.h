@@ -90,8 +90,11 @@ class RenderList {
         float u, v;
     };
 
+    enum class Kind;  // what a node draws
+    static Kind kindOf(Node* node);
+
     void visit(Node* node, const Inherited& parent);
-    void drawSelf(Node* node, const AffineTransform& world, Color4B tint);
+    void drawSelf(Node* node, Kind kind, const AffineTransform& world, Color4B tint);
     void drawSprite(const Sprite& sprite, const AffineTransform& world, Color4B tint);
     void drawLabel(const Label& label, const AffineTransform& world, Color4B tint);
     void drawParticles(const ParticleSystem& ps, const AffineTransform& world, Color4B tint);

@@ -452,15 +452,15 @@ bool Pinball_level::onContactBegin(eng::Node* a, eng::Node* b) {
     if (!a || !b) return true;
     for (const BumperSpec& s : kBumperSpecs) {
         if (a->name() == s.name) {
-            kickOffBumper(static_cast<eng::Sprite*>(a), b);
+            kickOffBumper(a, b);
         } else if (b->name() == s.name) {
-            kickOffBumper(static_cast<eng::Sprite*>(b), a);
+            kickOffBumper(b, a);
         }
     }
     return true;
 }
 
-void Pinball_level::kickOffBumper(eng::Sprite* bumper, eng::Node* ball) {
+void Pinball_level::kickOffBumper(eng::Node* bumper, eng::Node* ball) {
     using namespace eng::act;
     if (eng::PhysicsBody* body = ball->physicsBody()) {
         const int vx = eng::rng().intIn(-kBumperKick, kBumperKick);

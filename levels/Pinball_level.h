@@ -78,6 +78,6 @@ class Pinball_level : public LevelLayer {
     void letFlipperFall(int side);
     void flashTrianglesUnderBalls();
     void endWhenAllBallsAreLost();
-    void kickOffBumper(eng::Sprite* bumper, eng::Node* ball);
+    void kickOffBumper(eng::Node* bumper, eng::Node* ball);
     void addChasingBallsToPanel();
 };

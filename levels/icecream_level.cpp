@@ -1,5 +1,8 @@
 #include "levels/icecream_level.h"
 
+#include <iterator>
+#include <vector>
+
 #include "app/sound.h"
 #include "engine/actions.h"
 #include "engine/physics.h"

@@ -161,6 +161,16 @@ TEST_F(RenderList, ColourAndOpacityPassDownOnlyWhereCascading) {
     }
 }
 
+// Game classes derive from the engine's; they draw as what they derive from.
+class GameSprite : public eng::Sprite {
+  public:
+    static GameSprite* make(const std::string& path) {
+        auto* s = new GameSprite();
+        s->setTexture(path);
+        return s;
+    }
+};
+
 TEST_F(RenderList, DrawOrderFollowsTheTree) {
     eng::Sprite* back = sprite("back.png");
     eng::Sprite* under = eng::Sprite::create("under.png");
@@ -169,12 +179,13 @@ TEST_F(RenderList, DrawOrderFollowsTheTree) {
     hidden->setVisible(false);
     sprite("hidden-child.png", hidden);
     sprite("front.png");
+    layer->addChild(GameSprite::make("game.png"));
     draw();
     std::vector<eng::TextureId> order;
     for (const auto& cmd : list.commands()) order.push_back(cmd.texture);
-    EXPECT_EQ(order, (std::vector<eng::TextureId>{textures.idFor("picture:under.png"),
-                                                  textures.idFor("picture:back.png"),
-                                                  textures.idFor("picture:front.png")}));
+    EXPECT_EQ(order, (std::vector<eng::TextureId>{
+                         textures.idFor("picture:under.png"), textures.idFor("picture:back.png"),
+                         textures.idFor("picture:front.png"), textures.idFor("picture:game.png")}));
 }
 
 TEST_F(RenderList, BatchesRunsOfOneTextureAndBlend) {
@@ -291,6 +302,33 @@ TEST_F(RenderList, ViewMapsDesignUnitsToTheOutput) {
     ASSERT_EQ(q.size(), 4u);
     expectAt(q[0], {0, 1080});
     expectAt(q[2], {150, 1080 - 50 * 1080.0f / 768});
+}
+
+// A trail's particles keep their place in the scene even when the emitter hangs on a moved and
+// scaled group, and they reach the output through the same view as everything else.
+TEST_F(RenderList, ParticlesOfANestedEmitterLandWhereTheSceneHasThem) {
+    eng::Node* group = eng::Node::create();
+    group->setPosition(400, 300);
+    group->setScale(0.5f);
+    layer->addChild(group);
+    eng::ParticleSystem* ps = eng::ParticleSystem::create(10);
+    ps->setEmissionRate(10);
+    ps->setLife(5);
+    ps->setStartSize(8);
+    ps->setPosition(-200, 100);  // (300, 350) in the scene
+    group->addChild(ps);
+    ps->simulate(0.15f);           // one motionless particle
+    group->setPosition(900, 700);  // the group moves on; the particle stays behind
+    eng::AffineTransform view;     // a 1280 x 768 output, turned downwards
+    view.d = -1;
+    view.ty = 768;
+    draw(view);
+    ASSERT_EQ(list.vertices().size(), 4u);
+    Vec2 centre;
+    for (const auto& v : list.vertices()) centre += Vec2(v.x, v.y) * 0.25f;
+    EXPECT_NEAR(centre.x, 300, 1e-3);
+    EXPECT_NEAR(centre.y, 768 - 350, 1e-3);
+    EXPECT_NEAR(list.vertices()[2].x - list.vertices()[0].x, 4, 1e-3);  // size scaled with the group
 }
 
 }  // namespace

@@ -183,6 +183,7 @@ class ScenarioLabirint : public ScenarioFixture {
                 ASSERT_FALSE(p.empty()) << "cheese " << k << " cannot be reached";
                 if (best.empty() || p.size() < best.size()) best = p;
             }
+            ASSERT_GT(best.size(), 1u) << "a cheese under the mouse was never collected";
             for (const Cell& leg : legsOf(best)) {
                 tapCell(l, leg);
                 ASSERT_TRUE(untilIdle(l));

@@ -197,8 +197,8 @@ TEST_F(ScenarioPinball, BodiesCoverTheirPictures) {
         eng::Vec2 from;
         float lowest;  // the ball bounces back before its centre gets this low
     } drops[] = {
-        {"left flipper's tip", {632, 250}, 60},
-        {"right flipper's tip", {756, 250}, 60},
+        {"left flipper's tip", {668, 250}, 60},
+        {"right flipper's tip", {720, 250}, 60},
         {"left flipper's back", {500, 250}, 100},
         {"lowered post's top", {102, 620}, 500 + kBallRadius - 3},
     };
@@ -304,6 +304,26 @@ TEST_F(ScenarioPinball, LaterBallsAreLaunchedUpTheLane) {
     EXPECT_NEAR(l->balls[1]->x(), kStack[1].x, 1);
 }
 
+// The post comes back up at 3 s wherever the balls are; one that it comes up into is pushed out
+// to one side rather than caught inside it.
+TEST_F(ScenarioPinball, ThePostComingBackUpPushesABallOutOfItsWay) {
+    for (float x : {70.0f, 102.0f, 134.0f}) {
+        SCOPED_TRACE(x);
+        SetUp();
+        Level* l = launch();
+        step(178);
+        throwBall(l, 2, {x, 560}, {0, 0});
+        step(2);
+        ASSERT_EQ(l->post->y(), 0) << "the post is back";
+        EXPECT_LT(gapToPicture(l->post, l->balls[2]->position()), kBallRadius) << "it came up into the ball";
+        step(20);
+        EXPECT_GT(gapToPicture(l->post, l->balls[2]->position()), kBallRadius - 3);
+        const eng::Vec2 p = l->balls[2]->position();
+        step(30);
+        EXPECT_GT(l->balls[2]->position().distance(p), 5) << "and goes on moving";
+    }
+}
+
 // ---- flippers ----
 
 TEST_F(ScenarioPinball, TapsInTheFirstHalfSecondMoveNoFlipper) {
@@ -379,10 +399,10 @@ TEST_F(ScenarioPinball, AFlippedFlipperSwingsUpAndFallsBackToRestInPlace) {
     }
 }
 
-// Lifted past -25 (left) or 25 (right), a flipper is stopped and set to -23 or 23 at the next tick,
-// then falls back 4 degrees a tick and stops at its rest angle.
+// Lifted past -25 (left) or 25 (right), a flipper is stopped and set to -23 or 23 at the next tick
+// (it stays where it was until then), then falls back 4 degrees a tick and stops at its rest angle.
 TEST_F(ScenarioPinball, AFlipperLiftedPastItsLimitIsCaughtThenFallsFourATickToRest) {
-    const std::vector<float> fall = {-23, -19, -15, -11, -7, -3, 1, 5, 9, 10};
+    const std::vector<float> fall = {-30, -23, -19, -15, -11, -7, -3, 1, 5, 9, 10};
     for (int side = 0; side < Level::kSides; ++side) {
         SCOPED_TRACE(side);
         SetUp();
@@ -416,7 +436,7 @@ TEST_P(ScenarioPinballBumper, ABallHittingItIsKickedAwayForFivePointsWithChik2) 
     expected.intIn(-200, 200);
     expected.intIn(-200, 200);
     const int dx = expected.intIn(-50, 50);
-    throwBall(l, 0, {at.x, at.y + 55 + kBallRadius + 30}, {0, -200});
+    throwBall(l, 0, {at.x, at.y - 55 - kBallRadius - 30}, {0, 400});
     ASSERT_TRUE(stepUntil([&] { return l->score > 0; }, 60));
     EXPECT_EQ(l->score, 5);
     EXPECT_EQ(l->score_label->string(), "0005");
@@ -448,18 +468,25 @@ TEST_F(ScenarioPinball, OtherContactsScoreNothing) {
     struct Throw {
         const char* what;
         eng::Vec2 from, velocity;
+        bool second;  // another ball falls onto this one
     } throws[] = {
-        {"onto the left guide", {300, 320}, {0, -100}}, {"onto a spinner", {494, 680}, {0, -300}},
-        {"onto a flipper", {560, 200}, {0, -100}},      {"against the right wall", {1200, 200}, {600, 0}},
-        {"against another ball", {640, 200}, {0, 0}},
+        {"onto the left guide", {400, 300}, {0, -400}, false},
+        {"onto a spinner", {494, 680}, {0, -300}, false},
+        {"onto a flipper", {560, 200}, {0, -400}, false},
+        {"against the right wall", {1200, 500}, {600, 0}, false},
+        {"against another ball", {640, 200}, {0, 0}, true},
     };
+    constexpr int kFrames = 15;
     for (const Throw& t : throws) {
         SCOPED_TRACE(t.what);
         SetUp();
         Level* l = enter();
         throwBall(l, 0, t.from, t.velocity);
-        if (std::string(t.what) == "against another ball") throwBall(l, 1, {640, 400}, {0, -300});
-        stepSeconds(0.5f);
+        if (t.second) throwBall(l, 1, {640, 400}, {0, -600});
+        step(kFrames);
+        // Something other than gravity has changed the ball's flight.
+        const eng::Vec2 ballistic = t.velocity + eng::Vec2(0, -98 * 2.0f * kFrames / 60);
+        EXPECT_GT(l->balls[0]->physicsBody()->velocity().distance(ballistic), 20) << "it hit something";
         EXPECT_EQ(l->score, 0);
         EXPECT_EQ(countEffect("chik2"), 0);
     }
@@ -735,8 +762,11 @@ TEST_F(BinaryPinball, ScriptPlaysFromTheFirstTouchToThePanel) {
     using namespace binary_test;
     std::string script = readFile(fs::path(TM_SOURCE_DIR) / "tests/scripts/Pinball_level.txt");
     ASSERT_FALSE(script.empty());
-    for (size_t at = script.find("/tmp/"); at != std::string::npos; at = script.find("/tmp/", at))
-        script.replace(at, 5, dir_.path().string() + "/");
+    // Screenshots go to this test's own directory (itself under /tmp, so the search moves past it).
+    const std::string here = dir_.path().string() + "/";
+    for (size_t at = script.find("/tmp/"); at != std::string::npos;
+         at = script.find("/tmp/", at + here.size()))
+        script.replace(at, 5, here);
     script += "\ndump end.json\n";
     const RunResult r = runScript(script, {"--level", "7"}, 1);
     ASSERT_EQ(r.status, 0) << r.err;

@@ -629,8 +629,11 @@ TEST_F(ScenarioIcecream, OneClockTurnEndsTheGameWithBallsDroppingIntoTheCupOnThe
     const float y = l->balls[late]->y();
     stepSeconds(0.5f);
     EXPECT_LT(l->balls[late]->y(), y - 50);
-    for (int i = 0; i < Level::kCups; ++i)
-        if (l->cups[i]->tag() == Level::kCupTravelling) EXPECT_EQ(l->cups[i]->x(), cupXs[i]);
+    for (int i = 0; i < Level::kCups; ++i) {
+        if (l->cups[i]->tag() == Level::kCupTravelling) {
+            EXPECT_EQ(l->cups[i]->x(), cupXs[i]);
+        }
+    }
     EXPECT_EQ(eng::settings().getInt(kKey, -1), 1);
 
     // The panel: cup back, three balls hidden at the top, cup front; the balls drop 0.4 s apart.
@@ -681,7 +684,9 @@ TEST_F(ScenarioIcecream, PanelBallsDropOneAfterAnother) {
         now = m.at;
         for (int k = 0; k < 3; ++k) {
             EXPECT_EQ(dropping[k]->isVisible(), m.shown[k]) << k;
-            if (m.shown[k]) EXPECT_NEAR(dropping[k]->y(), 420, 1.0f) << k;
+            if (m.shown[k]) {
+                EXPECT_NEAR(dropping[k]->y(), 420, 1.0f) << k;
+            }
         }
     }
 }

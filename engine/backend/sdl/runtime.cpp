@@ -183,7 +183,7 @@ Size Runtime::Impl::drawableSize() const {
 }
 
 void Runtime::Impl::render() {
-    if (!renderer_) return;
+    if (!renderer_ || input_.inBackground()) return;  // minimised or hidden: nothing to show
     if (opts_.headless && !opts_.drawHeadlessFrames) {
         renderer_->prepare(director().runningScene(), director().designSize());
         return;

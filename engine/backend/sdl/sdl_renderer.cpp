@@ -83,16 +83,6 @@ Renderer::~Renderer() {
     SDL_DestroyRenderer(renderer_);
 }
 
-const char* Renderer::driverName() const {
-    SDL_RendererInfo info;
-    return SDL_GetRendererInfo(renderer_, &info) == 0 ? info.name : "";
-}
-
-bool Renderer::hasVsync() const {
-    SDL_RendererInfo info;
-    return SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
-}
-
 Size Renderer::outputSize() const {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);

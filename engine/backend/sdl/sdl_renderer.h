@@ -26,8 +26,6 @@ class Renderer {
     Renderer& operator=(const Renderer&) = delete;
 
     SDL_Renderer* get() const { return renderer_; }
-    const char* driverName() const;
-    bool hasVsync() const;
     Size outputSize() const;
     TextureCache& textures() { return *textures_; }
 

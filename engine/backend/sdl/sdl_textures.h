@@ -30,7 +30,6 @@ class TextureCache : public TextureSource {
     void setTextScale(float pixelsPerUnit);
     // Call once per drawn frame: texts not drawn for a while are released.
     void endFrame();
-    size_t textCount() const { return texts_.size(); }
 
   private:
     struct TextEntry {
