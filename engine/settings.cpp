@@ -141,8 +141,14 @@ void Settings::load() {
         else
             skipped += (skipped.empty() ? "\"" : ", \"") + it.key() + "\"";
     }
-    if (!skipped.empty())
-        warn("settings: ignored entries that are not a bool or an integer in " + path_ + ": " + skipped);
+    if (skipped.empty()) return;
+    // The next change rewrites the file without those entries, so a copy of the original is kept
+    // aside first, as for a damaged file.
+    const std::string bad = path_ + ".bad";
+    std::error_code ec;
+    std::filesystem::copy_file(path_, bad, std::filesystem::copy_options::overwrite_existing, ec);
+    warn("settings: ignored entries that are not a bool or an integer in " + path_ + ": " + skipped +
+         (ec ? " (could not keep a copy: " + ec.message() + ")" : " (original kept as " + bad + ")"));
 }
 
 void Settings::save() {

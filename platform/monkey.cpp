@@ -391,6 +391,10 @@ void Monkey::beforeFrame() {
 
 void Monkey::afterFrame() {
     gesture_.frameStepped();
+    const uint64_t frame = eng::director().frameCount();
+    if (frame == lastFrame_) return;  // in the background nothing moves
+    lastFrame_ = frame;
+    ++report_.frames;
     eng::Scene* running = eng::director().runningScene();
     if (running != lastScene_) {
         // A new scene is always made while the old one still exists, so a switch always shows up
@@ -419,6 +423,7 @@ void Monkey::restartAfterQuit() {
     d.runWithScene(MainMenuScene::createScene());
     gesture_ = ScriptRunner();
     lastScene_ = nullptr;
+    lastFrame_ = 0;
     ++report_.restarts;
 }
 
@@ -456,26 +461,27 @@ int runMonkey(const Options& o, eng::Runtime& runtime, ScriptHost& host) {
                 o.level, o.monkeySeconds);
     Monkey monkey(seed, o.level, host);
     const uint64_t target = framesForSeconds(o.monkeySeconds);
-    uint64_t stepped = 0;
+    bool levelOpened = o.level < 0;
     int framesInBackground = 0;
-    while (stepped < target) {
+    while (monkey.frames() < target) {
         if (!runtime.pollEvents()) break;
         monkey.beforeFrame();
-        const uint64_t before = eng::director().frameCount();
+        const uint64_t before = monkey.frames();
         eng::director().step(kFrameSeconds);
         runtime.render();
-        if (eng::director().frameCount() != before) {
-            ++stepped;
-            framesInBackground = 0;
-            if (stepped == 1 && o.level >= 0) level_picked_push(o.level);
-        } else if (++framesInBackground > kLongestBackground) {
-            host.foreground();  // whatever stopped the frames, the soak must not spin for ever
+        // --level N: the game is pushed over the level list after its first frame, as the runner does.
+        if (!levelOpened && eng::director().frameCount() > 0) {
+            level_picked_push(o.level);
+            levelOpened = true;
         }
         monkey.afterFrame();
+        if (monkey.frames() != before)
+            framesInBackground = 0;
+        else if (++framesInBackground > kLongestBackground)
+            host.foreground();  // whatever stopped the frames, the soak must not spin for ever
         if (eng::director().quitRequested()) monkey.restartAfterQuit();
     }
-    MonkeyReport r = monkey.report();
-    r.frames = stepped;
+    const MonkeyReport r = monkey.report();
     printReport(r);
     if (r.growth.empty()) return 0;
     std::fprintf(stderr, "monkey: %s\n", r.growth.c_str());

@@ -82,13 +82,15 @@ class Monkey {
 
     // The inputs due at this frame boundary; starts the next gesture when the last one is over.
     void beforeFrame();
-    // After a frame step: scene switches, panels and node counts.
+    // After a frame boundary's step: frames, scene switches, panels and node counts.
     void afterFrame();
     // The game quit itself (a hold on the close button got through): it starts again from a new
     // main menu so the soak goes on.
     void restartAfterQuit();
 
     MonkeyPlace place() const;
+    // Frames stepped so far (none pass while the game is in the background).
+    uint64_t frames() const { return report_.frames; }
     MonkeyReport report() const;
 
   private:
@@ -107,6 +109,7 @@ class Monkey {
     NodeWatch watch_;
     MonkeyReport report_;
     eng::Scene* lastScene_ = nullptr;
+    uint64_t lastFrame_ = 0;  // the director's frame count at the last observation
     uint64_t framesOnScene_ = 0;
     const LevelLayer* panelCounted_ = nullptr;  // the level whose panel was counted last
 };

@@ -115,7 +115,10 @@ TEST_F(SettingsTest, EntriesOfTheWrongTypeAreSkippedWithOneWarning) {
     EXPECT_EQ(settings().getInt("e", 0), 7);
     EXPECT_EQ(settings().getInt("c", 3), 3);
     EXPECT_EQ(settings().getInt("f", 3), 3);
-    EXPECT_FALSE(fs::exists(dir / "settings.json.bad"));
+    // The original is kept aside, since the next change rewrites the file without those entries.
+    EXPECT_TRUE(fs::exists(dir / "settings.json.bad"));
+    settings().setInt("e", 8);
+    EXPECT_NE(readFile(dir / "settings.json.bad").find("\"yes\""), std::string::npos);
 }
 
 TEST_F(SettingsTest, FailedWritesWarnOnceAndKeepValuesInMemory) {

@@ -61,7 +61,9 @@ TEST(MonkeyNodeWatch, OnlyAStackThatGrowsBeyondTenPercentAndFiftyNodesFails) {
         SCOPED_TRACE(c.what);
         const std::string growth = watchOver(c.run).growth();
         EXPECT_EQ(!growth.empty(), c.fails) << growth;
-        if (c.fails) EXPECT_NE(growth.find(c.run.back().stack), std::string::npos) << growth;
+        if (c.fails) {
+            EXPECT_NE(growth.find(c.run.back().stack), std::string::npos) << growth;
+        }
     }
 }
 
@@ -106,19 +108,14 @@ class ScenarioMonkey : public ScenarioFixture {
     MonkeyReport play(uint64_t seed, int homeLevel, float seconds, std::set<std::string>* stacks = nullptr) {
         DirectorHost host([this] { background(); }, [this] { foreground(); });
         Monkey monkey(seed, homeLevel, host);
-        uint64_t frames = 0;
-        while (frames < static_cast<uint64_t>(seconds * 60)) {
+        while (monkey.frames() < static_cast<uint64_t>(seconds * 60)) {
             monkey.beforeFrame();
-            const uint64_t before = eng::director().frameCount();
             step();
-            frames += eng::director().frameCount() != before;
             monkey.afterFrame();
             if (eng::director().quitRequested()) monkey.restartAfterQuit();
             if (stacks) stacks->insert(stackShown());
         }
-        MonkeyReport r = monkey.report();
-        r.frames = frames;
-        return r;
+        return monkey.report();
     }
 
     static std::string stackShown() {
@@ -187,6 +184,30 @@ TEST_F(ScenarioMonkey, NodesThatPileUpFailTheRunAndNameTheScene) {
             EXPECT_EQ(r.growth, "");
         }
     }
+}
+
+// A layer that quits the game at the first touch, as the main menu does after a long hold.
+class QuittingLayer : public eng::Layer {
+  public:
+    QuittingLayer() {
+        eng::TouchListener l;
+        l.onBegan = [](const eng::Touch&) {
+            eng::director().end();
+            return true;
+        };
+        addTouchListener(std::move(l));
+    }
+};
+
+TEST_F(ScenarioMonkey, AGameThatQuitsItselfStartsAgainFromTheMainMenu) {
+    eng::Scene* scene = eng::Scene::create();
+    scene->addChild(new QuittingLayer());
+    eng::director().runWithScene(scene);
+    std::set<std::string> stacks;
+    const MonkeyReport r = play(3, -1, 20, &stacks);
+    EXPECT_EQ(r.frames, 20u * 60);
+    EXPECT_EQ(r.restarts, 1);
+    EXPECT_TRUE(stacks.count("MainMenuScene")) << ::testing::PrintToString(stacks);
 }
 
 // ---- the flag ----

@@ -42,6 +42,16 @@ SDL_BlendFactor factorFor(BlendFactor f) {
     return SDL_BLENDFACTOR_ONE;
 }
 
+using GlFlushFn = void (*)();
+
+GlFlushFn offscreenFlush(SDL_Renderer* r) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "offscreen") != 0) return nullptr;
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(r, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return nullptr;
+    return reinterpret_cast<GlFlushFn>(SDL_GL_GetProcAddress("glFlush"));
+}
+
 }  // namespace
 
 AffineTransform designToOutput(Size design, Size output) {
@@ -76,7 +86,9 @@ std::unique_ptr<Renderer> Renderer::create(SDL_Window* window, bool vsync, FontC
 }
 
 Renderer::Renderer(SDL_Renderer* r, FontCache& fonts)
-    : renderer_(r), textures_(std::make_unique<TextureCache>(r, fonts)) {}
+    : renderer_(r),
+      flushAfterPresent_(offscreenFlush(r)),
+      textures_(std::make_unique<TextureCache>(r, fonts)) {}
 
 Renderer::~Renderer() {
     textures_.reset();  // textures die before their renderer
@@ -128,8 +140,12 @@ void Renderer::submit() {
     }
 }
 
+// SDL's offscreen driver never flushes GL at present, so the software driver would queue frame
+// after frame (growing by about a megabyte a frame) instead of drawing them. A window system
+// flushes at its swap; offscreen we do it ourselves.
 void Renderer::present() {
     SDL_RenderPresent(renderer_);
+    if (flushAfterPresent_) flushAfterPresent_();
 }
 
 bool Renderer::readPixels(Image& out) const {

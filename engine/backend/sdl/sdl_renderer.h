@@ -43,6 +43,7 @@ class Renderer {
     void submit();
 
     SDL_Renderer* renderer_;
+    void (*flushAfterPresent_)() = nullptr;  // set for the offscreen video driver
     std::unique_ptr<TextureCache> textures_;
     RenderList list_;
 };
