@@ -54,7 +54,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     eng::Settings& store = eng::settings();
     store.open(scratch.string());
     auto read = store.all();
-    if (fs::exists(scratch / "settings.json.bad") && !read.empty()) std::abort();
+    // A damaged file is moved aside and nothing is read; a file with some unusable entries is read
+    // and copied aside, so it must still be in place.
+    if (fs::exists(scratch / "settings.json.bad") && !read.empty() && !fs::exists(scratch / "settings.json"))
+        std::abort();
 
     // Changing one key rewrites everything that was read; the rest must come back unchanged.
     store.setInt(kProbe, store.getInt(kProbe, 0) + 1);
