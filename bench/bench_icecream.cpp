@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "app/globals.h"
+#include "bench/bench_support.h"
 #include "engine/assets.h"
 #include "engine/audio.h"
 #include "engine/director.h"
@@ -22,20 +23,6 @@
 namespace {
 
 constexpr float kFrame = 1.0f / 60;
-
-// The drawing runtime is made on first use and lives until the process ends.
-eng::Runtime& drawingRuntime() {
-    static eng::Runtime* rt = [] {
-        auto* r = new eng::Runtime();
-        eng::RuntimeOptions o;
-        o.headless = true;
-        o.drawHeadlessFrames = true;
-        o.assetRoots = {TM_RESOURCES_DIR, TM_PACK_DIR};
-        if (!r->init(o)) std::abort();
-        return r;
-    }();
-    return *rt;
-}
 
 class BusyIcecream {
   public:

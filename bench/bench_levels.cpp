@@ -29,6 +29,7 @@
 
 #include "app/globals.h"
 #include "app/level_registry.h"
+#include "bench/bench_support.h"
 #include "engine/director.h"
 #include "engine/particle_system.h"
 #include "engine/random.h"
@@ -69,20 +70,6 @@ GlFinish driverFinish() {
 void drawAndFinish(eng::Runtime& runtime) {
     runtime.render();
     if (GlFinish finish = driverFinish()) finish();
-}
-
-// The drawing runtime is made on first use and lives until the process ends.
-eng::Runtime& drawingRuntime() {
-    static eng::Runtime* rt = [] {
-        auto* r = new eng::Runtime();
-        eng::RuntimeOptions o;
-        o.headless = true;
-        o.drawHeadlessFrames = true;
-        o.assetRoots = {TM_RESOURCES_DIR, TM_PACK_DIR};
-        if (!r->init(o)) std::abort();
-        return r;
-    }();
-    return *rt;
 }
 
 struct Box {
