@@ -27,8 +27,7 @@ constexpr float kHeadlessFrameSeconds = 1.0f / 60;
 // directory that does not exist is a warning, not an error: the script goes on.
 class GameHost : public ScriptHost {
   public:
-    GameHost(AppDelegate& app, eng::Runtime& runtime, bool drawOnDemand)
-        : app_(app), runtime_(runtime), drawOnDemand_(drawOnDemand) {}
+    GameHost(AppDelegate& app, eng::Runtime& runtime) : app_(app), runtime_(runtime) {}
 
     void touchDown(eng::Vec2 p) override { eng::director().touchBegan(p); }
     void touchMove(eng::Vec2 p) override { eng::director().touchMoved(p); }
@@ -45,7 +44,6 @@ class GameHost : public ScriptHost {
 
     void screenshot(const std::string& path) override {
         if (!writable("screenshot", path)) return;
-        if (drawOnDemand_) runtime_.render();
         if (!runtime_.screenshot(path)) eng::warn("screenshot: cannot write " + path);
     }
 
@@ -67,7 +65,6 @@ class GameHost : public ScriptHost {
 
     AppDelegate& app_;
     eng::Runtime& runtime_;
-    bool drawOnDemand_;  // headless: frames are drawn only when a screenshot needs one
     bool quit_ = false;
 };
 
@@ -123,9 +120,8 @@ class FrameLoop {
   private:
     void stepFrame(float dt) {
         eng::director().step(dt);
-        // Headless runs draw only for screenshots: game logic never depends on drawing, and a
-        // long script would otherwise spend nearly all its time in the software GL driver.
-        if (!options_.headless) runtime_.render();
+        // Headless, the runtime builds the draw list but leaves the GPU work to screenshots.
+        runtime_.render();
         ++stepped_;
         script_.frameStepped();
         if (stepped_ == 1 && options_.level >= 0) level_picked_push(options_.level);
@@ -153,7 +149,7 @@ int runGame(const Options& o, const char* argv0, const ScriptRunner& parsedScrip
         app.applicationDidFinishLaunching(eng::director().frameSize(), o.mute);
         if (o.level >= 0) showLevelList();
         ScriptRunner script = parsedScript;
-        GameHost host(app, runtime, /*drawOnDemand=*/o.headless);
+        GameHost host(app, runtime);
         if (o.monkeySeconds > 0)
             status = runMonkey(o, runtime, host);
         else
