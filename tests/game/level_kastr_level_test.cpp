@@ -496,7 +496,7 @@ TEST_F(ScenarioKastr, LandingSoundsAlternateAcrossTheRunIncludingReplays) {
 
 // ---- pausing and leaving ----
 
-TEST_F(ScenarioKastr, EveryPauseStopsTheVegetablesAndSilencesTheSoupForGood) {
+TEST_F(ScenarioKastr, EveryPauseStopsTheVegetablesAndHushesTheSoupUntilContinue) {
     enum How { kButton, kBackKey, kBackground };
     for (How how : {kButton, kBackKey, kBackground}) {
         SCOPED_TRACE(how);
@@ -524,8 +524,8 @@ TEST_F(ScenarioKastr, EveryPauseStopsTheVegetablesAndSilencesTheSoupForGood) {
         ASSERT_FALSE(l->menu->isVisible());
         step(3);
         EXPECT_NE(l->vegetables[flying[0]]->position(), p);
-        // The simmering stays silent after continue, as every effect the menu paused does.
-        EXPECT_EQ(soupStates(), std::vector<eng::PlayState>{eng::PlayState::Paused});
+        // The same simmering plays on: the frame holds the loops it paused.
+        EXPECT_EQ(soupStates(), std::vector<eng::PlayState>{eng::PlayState::Playing});
     }
 }
 
@@ -564,6 +564,14 @@ TEST_F(ScenarioKastr, NoSoupIsStillPlayingAfterLeavingByAnyWay) {
         }
         stepSeconds(1);
         EXPECT_EQ(soupsPlaying(), c.soupsAfter);
+        if (!c.soupsAfter) continue;
+        // A pause in the new game brings back its own soup only, never the one left behind.
+        tap(kPauseButton.x, kPauseButton.y);
+        EXPECT_EQ(soupsPlaying(), 0);
+        stepSeconds(0.6f);
+        tap(kMenuContinue.x, kMenuContinue.y);
+        EXPECT_EQ(soupsPlaying(), 1);
+        EXPECT_EQ(soupStates().back(), eng::PlayState::Playing);
     }
 }
 
