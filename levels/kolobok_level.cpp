@@ -76,7 +76,7 @@ struct BunPart {
 const eng::Vec2 kArmAnchor{0.2f, 0.2f};
 const eng::Vec2 kMiddle{0.5f, 0.5f};
 enum BunPartIndex { kBackArm, kBody, kSmile, kMouthOpen, kEyes, kEyesWide, kFrontArm, kBunParts };
-const BunPart kBunPartSpecs[kBunParts] = {
+const BunPart kBunLayout[kBunParts] = {
     {"KolobokLevel/ruka2.png", {60, 80}, kArmAnchor, 90, true},
     {"KolobokLevel/kolob1.png", {0, 0}, kMiddle, 0, true},
     {"KolobokLevel/rot_smile.png", {0, 0}, kMiddle, 0, true},
@@ -130,7 +130,7 @@ constexpr float kJumpEyesFor = 0.6f;
 // ---- the panel, in its frame picture's space ----
 const eng::Vec2 kFigurePos{229, 400};
 constexpr float kFigureScale = 0.6f;
-const BunPart kFigurePartSpecs[] = {
+const BunPart kFigureLayout[] = {
     {"KolobokLevel/ruka2.png", {60, 80}, kArmAnchor, 30, true},
     {"KolobokLevel/kolob1.png", {0, 0}, kMiddle, 0, true},
     {"KolobokLevel/rot_smile.png", {0, 0}, kMiddle, 0, true},
@@ -145,12 +145,12 @@ constexpr float kSway = 20, kSwayTime = 1;
 const eng::Vec2 kBob{0, 10};
 constexpr float kBobTime = 1;
 
-eng::Sprite* addPart(eng::Node* parent, const BunPart& spec) {
-    eng::Sprite* part = parent->add(eng::Sprite::create(spec.picture));
-    part->setPosition(spec.position);
-    part->setAnchorPoint(spec.anchor);
-    part->setRotation(spec.rotation);
-    part->setVisible(spec.visible);
+eng::Sprite* addPart(eng::Node* parent, const BunPart& look) {
+    eng::Sprite* part = parent->add(eng::Sprite::create(look.picture));
+    part->setPosition(look.position);
+    part->setAnchorPoint(look.anchor);
+    part->setRotation(look.rotation);
+    part->setVisible(look.visible);
     return part;
 }
 
@@ -221,7 +221,7 @@ void kolobok_level::addBun() {
     bun->setScale(kBunScale);
     eng::Sprite** slots[kBunParts] = {&back_arm, &bun_body,  &smile,    &mouth_open,
                                       &eyes,     &eyes_wide, &front_arm};
-    for (int k = 0; k < kBunParts; ++k) *slots[k] = addPart(bun, kBunPartSpecs[k]);
+    for (int k = 0; k < kBunParts; ++k) *slots[k] = addPart(bun, kBunLayout[k]);
 }
 
 void kolobok_level::addSnowballs() {
@@ -442,7 +442,7 @@ void kolobok_level::addBunFigureToPanel() {
     eng::Sprite* inner = outer->add(eng::Sprite::create());
     inner->setScale(kFigureScale);
     eng::Sprite* parts[kFigParts];
-    for (int k = 0; k < kFigParts; ++k) parts[k] = addPart(inner, kFigurePartSpecs[k]);
+    for (int k = 0; k < kFigParts; ++k) parts[k] = addPart(inner, kFigureLayout[k]);
 
     // The eyes change for 0.5 s every 2.8 s; the arms wave; the whole bun sways and bobs.
     for (int k : {kFigEyes, kFigEyesWide})
