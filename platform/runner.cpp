@@ -141,7 +141,9 @@ int runGame(const Options& o, const char* argv0, const ScriptRunner& parsedScrip
     eng::Runtime runtime;
     if (!runtime.init(runtimeOptions(o, argv0))) {
         std::fprintf(stderr, "tinymeadow: cannot open %s\n",
-                     o.headless ? "the offscreen renderer" : "a window (try --headless)");
+                     o.headless ? "the offscreen renderer"
+                                : "a window: no display found (start it from the desktop, or add --headless "
+                                  "to run it without one)");
         return kExitFailure;
     }
     int status = kExitOk;
