@@ -707,7 +707,9 @@ TEST_F(ScenarioTuchky, APauseDuringARainHoldsItsEndAndTheCloudUntilContinue) {
     tap(kPauseButton.x, kPauseButton.y);
     stepSeconds(3);
     EXPECT_TRUE(l->cloud_rain[0]);
+    EXPECT_EQ(lastEffect("rain_2")->state, eng::PlayState::Paused);
     tap(kMenuContinue.x, kMenuContinue.y);
+    EXPECT_EQ(lastEffect("rain_2")->state, eng::PlayState::Playing);  // the rain goes on, and its sound
     // About a second of rain was left; the cloud waits for it, then drifts on in the same frame.
     int frames = 0;
     while (l->rain_busy && frames < 90) {
