@@ -53,8 +53,7 @@ bool AppDelegate::applicationDidFinishLaunching(eng::Size frameSize, bool mute) 
 void AppDelegate::applicationDidEnterBackground() {
     eng::director().stopAnimation();
     _is_pause = true;
-    Stop_All_Sound();
-    eng::audio().pauseBackgroundMusic();
+    PauseAudioForBackground();
     eng::director().dispatchCustomEvent(kPauseEvent);
 }
 

@@ -96,8 +96,8 @@ eng::RuntimeOptions runtimeOptions(const Options& o, const char* argv0) {
 
 // --level N: the level list comes up as the running scene and the mini-game is pushed over it
 // after the first frame, exactly as a tap on its box would do, so leaving it returns to the list.
-void showLevelList() {
-    eng::director().replaceScene(SelectLevelScene::createScene());
+void showLevelList(int centred) {
+    eng::director().replaceScene(SelectLevelScene::createScene(centred));
 }
 
 class FrameLoop {
@@ -147,7 +147,7 @@ int runGame(const Options& o, const char* argv0, const ScriptRunner& parsedScrip
     {
         AppDelegate app;
         app.applicationDidFinishLaunching(eng::director().frameSize(), o.mute);
-        if (o.level >= 0) showLevelList();
+        if (o.level >= 0) showLevelList(o.level);
         ScriptRunner script = parsedScript;
         GameHost host(app, runtime);
         if (o.monkeySeconds > 0)
