@@ -146,10 +146,17 @@ eng::Rect boxAt(const eng::Rect& r, eng::Vec2 p) {
     return {p.x + r.minX(), p.y + r.minY(), r.size.width, r.size.height};
 }
 
-// A slimmer trunk for a shorter tree: it keeps half of its height's shrink in its width.
-void scaleTrunk(eng::Node* trunk, float s) {
+// A tree of height s (its trunk's y scale): a shorter trunk is slimmer by half its shrink, and
+// the crown sits just below the trunk's top.
+void sizeTree(eng::Node* trunk, eng::Node* crown, float s) {
     trunk->setScaleY(s);
     trunk->setScaleX(1 - (1 - s) * 0.5f);
+    crown->setPositionY(s * kCrownYPerTrunkScale);
+}
+
+// At the right edge, just out of sight.
+void bringIn(eng::Node* tree) {
+    tree->setPositionX(kEntryX + eng::rng().realIn(0, kEntrySpread));
 }
 
 }  // namespace
@@ -173,8 +180,8 @@ void jiraf_level::InitAll() {
     sky = add(eng::Sprite::create("JirafLevel/back1.png"));
     sky->setPosition(kSkyPos);
     for (int band : {kHills, kGround})
-        for (int c = 0; c < kCopies; ++c) addChild(addScenery(band, c));
-    for (int c = 0; c < kCopies; ++c) addScenery(kGrass, c);  // added after the giraffe
+        for (int c = 0; c < kCopies; ++c) addChild(makeScenery(band, c));
+    for (int c = 0; c < kCopies; ++c) makeScenery(kGrass, c);  // added after the giraffe
     addGiraffe();
     addBackTrees();
     addFruitTrees();
@@ -184,7 +191,7 @@ void jiraf_level::InitAll() {
     placeHeadAtStart();
 }
 
-eng::Sprite* jiraf_level::addScenery(int band, int copy) {
+eng::Sprite* jiraf_level::makeScenery(int band, int copy) {
     eng::Sprite* tile = eng::Sprite::create(kSceneryBands[band].picture);
     tile->setPosition(kCopyX[copy], tile->contentSize().height / 2);
     scenery[band][copy] = tile;
@@ -224,9 +231,7 @@ void jiraf_level::addBackTrees() {
         eng::Sprite* tree = add(makeTree(trunkPic, crownPic, &back_trunks[k], &back_crowns[k]));
         back_trunks[k]->setColor(kBackTreeTint);
         back_crowns[k]->setColor(kBackTreeTint);
-        const float s = eng::rng().realIn(kStartTrunkMin, kStartTrunkMax);
-        scaleTrunk(back_trunks[k], s);
-        back_crowns[k]->setPositionY(s * kCrownYPerTrunkScale);
+        sizeTree(back_trunks[k], back_crowns[k], eng::rng().realIn(kStartTrunkMin, kStartTrunkMax));
         back_crowns[k]->setScale(eng::rng().realIn(kStartCrownMin, kStartCrownMax));
         x += eng::rng().realIn(kBackTreeGapMin, kBackTreeGapMax);
         tree->setPosition(x, kTreeY);  // those that start far right are parked already
@@ -407,13 +412,11 @@ int jiraf_level::drawParkedTree(eng::Sprite* const* pool) {
 void jiraf_level::add_derevo() {
     const int k = drawParkedTree(fruit_trees);
     if (k < 0) return;
-    const float s = eng::rng().realIn(kTrunkMin, kTrunkMax);
-    scaleTrunk(fruit_trunks[k], s);
-    fruit_crowns[k]->setPositionY(s * kCrownYPerTrunkScale);
+    sizeTree(fruit_trunks[k], fruit_crowns[k], eng::rng().realIn(kTrunkMin, kTrunkMax));
     for (eng::Sprite* fruit : fruits[k]) fruit->setVisible(false);
     showFruit(k, eng::rng().intIn(0, kMostFruitShown));
     fruit_crowns[k]->setScale(eng::rng().realIn(kCrownMin, kCrownMax));
-    fruit_trees[k]->setPositionX(kEntryX + eng::rng().realIn(0, kEntrySpread));
+    bringIn(fruit_trees[k]);
 }
 
 void jiraf_level::showFruit(int k, int n) {
@@ -427,11 +430,9 @@ void jiraf_level::showFruit(int k, int n) {
 void jiraf_level::add_derevo2() {
     const int k = drawParkedTree(back_trees);
     if (k < 0) return;
-    const float s = eng::rng().realIn(kTrunkMin, kTrunkMax);
-    scaleTrunk(back_trunks[k], s);
-    back_crowns[k]->setPositionY(s * kCrownYPerTrunkScale);
+    sizeTree(back_trunks[k], back_crowns[k], eng::rng().realIn(kTrunkMin, kTrunkMax));
     back_crowns[k]->setScale(eng::rng().realIn(kCrownMin, kCrownMax));
-    back_trees[k]->setPositionX(kEntryX + eng::rng().realIn(0, kEntrySpread));
+    bringIn(back_trees[k]);
 }
 
 // ---- the clock ----

@@ -82,7 +82,7 @@ class jiraf_level : public LevelLayer {
     void onClockEnd() override;
 
   private:
-    eng::Sprite* addScenery(int band, int copy);
+    eng::Sprite* makeScenery(int band, int copy);
     void addGiraffe();
     eng::Sprite* makeTree(int trunk, int crown, eng::Sprite** trunkOut, eng::Sprite** crownOut);
     void addBackTrees();

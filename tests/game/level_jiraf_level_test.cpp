@@ -1,8 +1,7 @@
 // The giraffe and the fruit trees, played headless: the layout and the pools made once, the head
 // steered by a finger within its bounds and speed, fruit eaten at the mouth and the mouth opening
 // when fruit is in reach, trees brought in, parked and reused as the walk speeds up, the end of
-// the game with its panel, and the whole level played by its script, in-process and by the game
-// binary.
+// the game with its panel, and the whole level played by its script in the game binary.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,11 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/director.h"
 #include "engine/settings.h"
 #include "frame/Levele_class.h"
 #include "levels/jiraf_level.h"
-#include "platform/script.h"
 #include "tests/game/binary_support.h"
 #include "tests/game/test_support.h"
 
@@ -530,88 +527,53 @@ TEST_F(ScenarioJiraf, PanelGiraffeSwaysAndTurnsAtEachEndOfItsSwing) {
 
 // ---- the whole level, played by its script ----
 
-class ScenarioJirafScript : public ScenarioJiraf {
-  protected:
-    struct Shot {
-        std::string path;
-        float head = 0;
-        int score = 0;
-    };
-
-    struct Host : platform::ScriptHost {
-        ScenarioJirafScript* test;
-        std::vector<Shot> shots;
-        bool quitSeen = false;
-        explicit Host(ScenarioJirafScript* t) : test(t) {}
-        Level* level() const { return dynamic_cast<Level*>(test->level()); }
-        void touchDown(eng::Vec2 p) override { test->down(p.x, p.y); }
-        void touchMove(eng::Vec2 p) override { test->move(p.x, p.y); }
-        void touchUp(eng::Vec2 p) override { test->up(p.x, p.y); }
-        void touchCancel(eng::Vec2 p) override { test->cancel(p.x, p.y); }
-        void backKey(bool down) override {
-            down ? eng::director().keyPressed(eng::Key::Back) : eng::director().keyReleased(eng::Key::Back);
-        }
-        void background() override { test->background(); }
-        void foreground() override { test->foreground(); }
-        void screenshot(const std::string& path) override {
-            Level* l = level();
-            shots.push_back({path, l ? l->head->y() : 0, l ? l->score : 0});
-        }
-        void dump(const std::string&) override {}
-        void quit() override { quitSeen = true; }
-    };
-};
-
-TEST_F(ScenarioJirafScript, ScriptEatsFruitFromTheStartToThePanel) {
-    const platform::ParsedScript parsed =
-        platform::loadScript(TM_SOURCE_DIR "/tests/scripts/jiraf_level.txt");
-    ASSERT_FALSE(parsed.error) << parsed.error->text();
-    Level* l = enter();
-    platform::ScriptRunner runner(parsed.commands);
-    Host host(this);
-    for (int frame = 0; frame < 60 * 120 && !host.quitSeen && !runner.finished(); ++frame) {
-        runner.runBoundary(host);
-        if (host.quitSeen || runner.finished()) break;
-        step();
-        runner.frameStepped();
-    }
-    ASSERT_TRUE(runner.finished());
-    ASSERT_EQ(host.shots.size(), 2u);
-    EXPECT_EQ(host.shots[0].path, "/tmp/jiraf_level_mid.png");
-    EXPECT_GT(host.shots[0].head, 650);  // the mid-game picture shows the neck stretched
-    EXPECT_GT(host.shots[0].score, 0);
-
-    ASSERT_TRUE(l->is_finished);
-    EXPECT_GE(l->score, 20);
-    EXPECT_GE(countEffect("eat1"), l->score / 2);
-    EXPECT_LE(countEffect("eat1"), l->score);
-    EXPECT_EQ(eng::settings().getInt(kKey, 0), l->score);
-    EXPECT_NE(findLabel(l->panel, "New Highscore"), nullptr);
-    EXPECT_EQ(musicName(), "DanceAndJump");
-}
-
 class BinaryJirafScript : public binary_test::BinaryFixture {};
 
-TEST_F(BinaryJirafScript, ScriptPlaysFromTheStartToThePanel) {
+// The game binary plays the script from the level list's tap to the panel, dumping the scene at
+// the mid-game screenshot and at the end.
+TEST_F(BinaryJirafScript, ScriptEatsFruitFromTheStartToThePanel) {
     using namespace binary_test;
     std::string script = readFile(fs::path(TM_SOURCE_DIR) / "tests/scripts/jiraf_level.txt");
     ASSERT_FALSE(script.empty());
+    // Screenshots go into this test's own directory (itself under /tmp: search on past each one).
     const std::string into = dir_.path().string() + "/";
     for (size_t at = script.find("/tmp/"); at != std::string::npos;
          at = script.find("/tmp/", at + into.size()))
         script.replace(at, 5, into);
+    const std::string midShot = "jiraf_level_mid.png\n";
+    const size_t mid = script.find(midShot);
+    ASSERT_NE(mid, std::string::npos);
+    script.insert(mid + midShot.size(), "dump mid.json\n");
     script += "dump end.json\n";
     const Json d = dumpAfter(script, "end.json", {"--level", "6"});
     ASSERT_TRUE(d.is_object());
-    EXPECT_EQ(d["scenes"].back(), "jiraf_level");
     EXPECT_EQ(readPngSize(dir_ / "jiraf_level_mid.png").width, 1280u);
+
+    // Mid-game the neck is stretched high and the head still sits on its top.
+    const Json m = readJson(dir_ / "mid.json");
+    const std::vector<Json> heads = spritesWithPicture(m["tree"], "JirafLevel/golova.png");
+    const std::vector<Json> necks = spritesWithPicture(m["tree"], "JirafLevel/sheya.png");
+    ASSERT_EQ(heads.size(), 1u);
+    ASSERT_EQ(necks.size(), 1u);
+    const float headY = heads[0]["y"].get<float>();
+    EXPECT_GT(headY, 650);
+    EXPECT_NEAR(necks[0]["y"].get<float>() + necks[0]["scale_y"].get<float>() * kNeckHeight, headY,
+                0.5);  // the dump rounds
+
+    EXPECT_EQ(d["scenes"].back(), "jiraf_level");
     const Json& tree = d["tree"];
     EXPECT_EQ(spritesWithPicture(tree, "JirafLevel/all_wins3.png").size(), 1u);  // the panel is up
     const int score = d["settings"].value(kKey, 0);
-    EXPECT_GE(score, 20);
+    EXPECT_GE(score, 20);  // the head meets plenty of fruit on its way up and down
     char counter[8];
     std::snprintf(counter, sizeof counter, "%04d", score);
     EXPECT_EQ(nodesWhere(tree, [&](const Json& n) { return n["text"] == counter; }).size(), 1u);
+    EXPECT_EQ(nodesWhere(tree, [](const Json& n) { return n["text"] == "New Highscore"; }).size(), 1u);
+    int eaten = 0;
+    for (const Json& e : d["audio"]["effects"]) eaten += e["name"] == "eat1";
+    EXPECT_GE(eaten, (score + 1) / 2);  // one or two points a fruit
+    EXPECT_LE(eaten, score);
+    EXPECT_EQ(d["audio"]["music"]["track"], "DanceAndJump");
 }
 
 }  // namespace
