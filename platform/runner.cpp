@@ -11,6 +11,7 @@
 #include "engine/random.h"
 #include "engine/runtime.h"
 #include "engine/settings.h"
+#include "game/scenes.h"
 #include "menus/SelectLevelScene.h"
 #include "menus/url_opener.h"
 #include "platform/dump.h"
@@ -145,6 +146,7 @@ int runGame(const Options& o, const char* argv0, const ScriptRunner& parsedScrip
     }
     int status = kExitOk;
     {
+        registerGameScenes();
         AppDelegate app;
         app.applicationDidFinishLaunching(eng::director().frameSize(), o.mute);
         if (o.level >= 0) showLevelList(o.level);
