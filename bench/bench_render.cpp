@@ -155,7 +155,7 @@ void BM_RenderDirectQuads(benchmark::State& state) {
 // The engine's own share of a frame, with no GPU: the director step and the draw list.
 void BM_RenderListBuild(benchmark::State& state) {
     struct OneTexture : eng::TextureSource {
-        eng::TextureId picture(const std::string&) override { return 1; }
+        eng::PictureTexture picture(const std::string&) override { return {1}; }
         eng::TextureId text(const std::string&, float, const std::string&) override { return 2; }
         eng::TextureId particleDot() override { return 3; }
     } textures;

@@ -20,6 +20,8 @@
 
 namespace eng {
 
+class RenderList;
+
 struct RuntimeOptions {
     // Offscreen video driver and the recording audio backend: no display or sound card needed.
     bool headless = false;
@@ -78,6 +80,18 @@ class Runtime {
 
     // Drawable size in pixels right now (it follows window resizes).
     Size drawableSize() const;
+
+    // ---- what the renderer holds and draws, for tests and benchmarks ----
+    struct TextureStats {
+        int pages = 0;          // atlas pages (textures holding pictures)
+        int pictures = 0;       // pictures on them
+        int64_t pageBytes = 0;  // their pixels
+        int texts = 0;          // rasterised label texts
+    };
+    TextureStats textureStats() const;
+    bool isPictureLoaded(const std::string& relPath) const;
+    // The draw list of the last frame drawn or prepared, in output pixels; null before init.
+    const RenderList* lastDrawList() const;
 
     // Backend internals (the SDL implementation).
     class Impl;

@@ -268,4 +268,21 @@ Size Runtime::drawableSize() const {
     return impl_->drawableSize();
 }
 
+Runtime::TextureStats Runtime::textureStats() const {
+    sdl::Renderer* r = impl_->renderer();
+    if (!r) return {};
+    const sdl::TextureCache::Stats st = r->textures().stats();
+    return {st.pages, st.pictures, st.pageBytes, st.texts};
+}
+
+bool Runtime::isPictureLoaded(const std::string& relPath) const {
+    sdl::Renderer* r = impl_->renderer();
+    return r && r->textures().isLoaded(relPath);
+}
+
+const RenderList* Runtime::lastDrawList() const {
+    sdl::Renderer* r = impl_->renderer();
+    return r ? &r->lastList() : nullptr;
+}
+
 }  // namespace eng

@@ -5,7 +5,9 @@
 #include <cstring>
 
 #include "engine/assets.h"
+#include "engine/director.h"
 #include "engine/node.h"
+#include "engine/scene.h"
 
 namespace eng::sdl {
 namespace {
@@ -86,10 +88,14 @@ std::unique_ptr<Renderer> Renderer::create(SDL_Window* window, bool vsync, FontC
     return std::unique_ptr<Renderer>(new Renderer(r, fonts));
 }
 
-Renderer::Renderer(SDL_Renderer* r, FontCache& fonts)
-    : renderer_(r),
-      flushAfterPresent_(offscreenFlush(r)),
-      textures_(std::make_unique<TextureCache>(r, fonts)) {}
+Renderer::Renderer(SDL_Renderer* r, FontCache& fonts) : renderer_(r), flushAfterPresent_(offscreenFlush(r)) {
+    textures_ = std::make_unique<TextureCache>(r, fonts, largestTextureSide());
+    releaseListener_ = director().addSceneReleasedListener([this](const Scene& s) {
+        const Node* released = &s;
+        if (released == preloadedFor_) preloadedFor_ = nullptr;
+        textures_->sceneReleased(released, s.keepsPictures());
+    });
+}
 
 int Renderer::largestTextureSide() const {
     SDL_RendererInfo info;
@@ -98,6 +104,7 @@ int Renderer::largestTextureSide() const {
 }
 
 Renderer::~Renderer() {
+    director().removeSceneReleasedListener(releaseListener_);
     textures_.reset();  // textures die before their renderer
     SDL_DestroyRenderer(renderer_);
 }
@@ -108,10 +115,16 @@ Size Renderer::outputSize() const {
     return {static_cast<float>(w), static_cast<float>(h)};
 }
 
+// A frame that opens with an opaque picture over the whole output is not cleared first: every
+// pixel is drawn over anyway, and a software rasteriser spends as long clearing the screen as
+// filling it with a picture.
 void Renderer::draw(Node* root, Size designSize) {
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    if (build(root, designSize)) submit();
+    const bool built = build(root, designSize);
+    if (!built || !list_.opensWithOpaqueCover()) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+    }
+    if (built) submit();
     textures_->endFrame();
 }
 
@@ -125,7 +138,17 @@ bool Renderer::build(Node* root, Size designSize) {
     const Size out = outputSize();
     if (!root || out.width <= 0 || out.height <= 0) return false;
     textures_->setTextScale(out.height / designSize.height);
-    list_.build(root, *textures_, designToOutput(designSize, out));
+    textures_->setScene(static_cast<const Node*>(root));
+    if (root != preloadedFor_) {
+        preloadedFor_ = root;
+        textures_->preload(picturesIn(root));
+        textures_->packPending();
+    }
+    const AffineTransform view = designToOutput(designSize, out);
+    const Rect visible(0, 0, out.width, out.height);
+    list_.build(root, *textures_, view, &visible);
+    // Pictures seen for the first time were only decoded during the build; now they are on a page.
+    if (textures_->packPending()) list_.build(root, *textures_, view, &visible);
     return true;
 }
 

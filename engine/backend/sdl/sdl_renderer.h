@@ -1,5 +1,8 @@
 // The SDL renderer on its OpenGL backend: draws a render list with SDL_RenderGeometry, one call
 // per batch, stretching the design area over the whole output (exact fit, x and y apart).
+// Before a scene's first frame every picture in its tree is loaded onto atlas pages at once;
+// pictures first seen later go on pages of their own frame. Released scenes free their pages
+// through the texture cache.
 #pragma once
 
 #include <SDL.h>
@@ -38,6 +41,8 @@ class Renderer {
     void present();
     // The back buffer as drawn by the last draw(), alpha forced opaque.
     bool readPixels(Image& out) const;
+    // The list of the last draw() or prepare(), in output pixels.
+    const RenderList& lastList() const { return list_; }
 
   private:
     explicit Renderer(SDL_Renderer* r, FontCache& fonts);
@@ -48,6 +53,8 @@ class Renderer {
     void (*flushAfterPresent_)() = nullptr;  // set for the offscreen video driver
     std::unique_ptr<TextureCache> textures_;
     RenderList list_;
+    const Node* preloadedFor_ = nullptr;  // the scene whose pictures were last preloaded
+    int releaseListener_ = 0;
 };
 
 // Maps design units (origin bottom-left, y up) onto an output of the given pixel size (origin

@@ -1,17 +1,20 @@
 #include "engine/backend/sdl/sdl_textures.h"
 
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 
 #include "engine/assets.h"
+#include "engine/atlas_packer.h"
+#include "engine/backend/sdl/sdl_atlas.h"
 
 namespace eng::sdl {
 namespace {
 
 constexpr int kPlaceholderSize = 64;  // the size the asset provider gives a missing picture
+// Pages stay within what every phone GPU takes, whatever larger side the driver offers; a page's
+// memory follows what is on it, not this.
+constexpr int kLargestPageSide = 4096;
 constexpr int kCheckerCell = 8;
 constexpr int kPlaceholderTextPoints = 11;
 constexpr int kDotSize = 32;
@@ -51,77 +54,209 @@ void drawCentredText(SDL_Surface* target, TTF_Font* font, const std::string& tex
 
 }  // namespace
 
-TextureCache::TextureCache(SDL_Renderer* renderer, FontCache& fonts) : renderer_(renderer), fonts_(fonts) {}
+TextureCache::TextureCache(SDL_Renderer* renderer, FontCache& fonts, int largestSide)
+    : renderer_(renderer),
+      fonts_(fonts),
+      largestSide_(largestSide > 0 ? std::min(largestSide, kLargestPageSide) : kLargestPageSide) {}
 
 TextureCache::~TextureCache() {
-    for (SDL_Texture* t : slots_)
-        if (t) SDL_DestroyTexture(t);
+    dropPending();
+    for (Slot& s : slots_)
+        if (s.texture) SDL_DestroyTexture(s.texture);
 }
 
-TextureId TextureCache::store(SDL_Texture* texture) {
+TextureId TextureCache::store(SDL_Texture* texture, bool page, int64_t bytes) {
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    Slot slot;
+    slot.texture = texture;
+    slot.page = page;
+    slot.bytes = bytes;
+    if (page && scene_) slot.users.push_back(scene_);
+    slot.lastUser = page ? scene_ : nullptr;
     if (!freeIds_.empty()) {
         const TextureId id = freeIds_.back();
         freeIds_.pop_back();
-        slots_[id - 1] = texture;
+        slots_[id - 1] = std::move(slot);
         return id;
     }
-    slots_.push_back(texture);
+    slots_.push_back(std::move(slot));
     return static_cast<TextureId>(slots_.size());
 }
 
 void TextureCache::release(TextureId id) {
     if (id == kNoTexture) return;
-    SDL_DestroyTexture(slots_[id - 1]);
-    slots_[id - 1] = nullptr;
+    SDL_DestroyTexture(slots_[id - 1].texture);
+    slots_[id - 1] = Slot{};
     freeIds_.push_back(id);
 }
 
 TextureId TextureCache::fromSurface(SDL_Surface* surface) {
     if (!surface) return kNoTexture;
+    const int64_t bytes = int64_t{surface->w} * surface->h * 4;
     SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, surface);
     SDL_FreeSurface(surface);
-    return t ? store(t) : kNoTexture;
+    return t ? store(t, false, bytes) : kNoTexture;
 }
 
-TextureId TextureCache::picture(const std::string& relPath) {
+// ---- pictures ----
+
+void TextureCache::setScene(const void* scene) {
+    scene_ = scene;
+}
+
+void TextureCache::markUsed(TextureId id) {
+    Slot& slot = slots_[id - 1];
+    if (!slot.page || !scene_ || slot.lastUser == scene_) return;
+    slot.lastUser = scene_;
+    if (std::find(slot.users.begin(), slot.users.end(), scene_) == slot.users.end())
+        slot.users.push_back(scene_);
+}
+
+PictureTexture TextureCache::picture(const std::string& relPath) {
     auto it = pictures_.find(relPath);
-    if (it != pictures_.end()) return it->second;
-    const TextureId id = loadPicture(relPath);
-    pictures_.emplace(relPath, id);
-    return id;
+    if (it == pictures_.end()) return load(relPath);
+    if (it->second.texture != kNoTexture) markUsed(it->second.texture);
+    return it->second;
 }
 
-TextureId TextureCache::loadPicture(const std::string& relPath) {
-    const std::string path = assets().resolvePicture(relPath);  // warns when missing or too large
-    if (path.empty()) return placeholder(relPath);
-    auto known = files_.find(path);
-    if (known != files_.end()) return known->second;
-    SDL_Surface* surface = IMG_Load(path.c_str());
-    TextureId id = kNoTexture;
-    if (surface) {
-        id = fromSurface(surface);
-    } else {
+void TextureCache::preload(const std::vector<std::string>& relPaths) {
+    for (const std::string& path : relPaths)
+        if (pictures_.count(path) == 0) load(path);
+}
+
+// Decodes the picture (or makes its placeholder) and queues it for a page. A path that names a
+// file already loaded under another path shows that one.
+PictureTexture TextureCache::load(const std::string& relPath) {
+    const std::string file = assets().resolvePicture(relPath);  // warns when missing or too large
+    if (!file.empty()) {
+        auto owner = fileOwners_.find(file);
+        if (owner != fileOwners_.end()) {
+            auto shown = pictures_.find(owner->second);
+            if (shown != pictures_.end()) {
+                for (Pending& p : pending_)
+                    if (p.paths.front() == owner->second) p.paths.push_back(relPath);
+                return pictures_[relPath] = shown->second;
+            }
+            fileOwners_.erase(owner);  // its page has been freed
+        }
+    }
+    SDL_Surface* pixels = file.empty() ? nullptr : decodeRgba(file);
+    if (!file.empty() && !pixels)
         // The same words the asset provider uses when it cannot read the header, so a file that
         // is broken both ways gives one line, not two.
         warnOnce("unreadable picture \"" + relPath + "\"; using a 64 x 64 placeholder");
+    if (!pixels) pixels = placeholder(relPath);
+    PictureTexture pic;
+    if (pixels) {
+        pic.opaque = isFullyOpaque(pixels);
+        pending_.push_back({{relPath}, pixels});
     }
-    if (id == kNoTexture) id = placeholder(relPath);
-    files_.emplace(path, id);
-    return id;
+    if (!file.empty()) fileOwners_[file] = relPath;
+    return pictures_[relPath] = pic;
+}
+
+TextureId TextureCache::newPage(int width, int height) {
+    SDL_Texture* t =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
+    if (!t) {
+        warnOnce(std::string("cannot make a picture texture (") + SDL_GetError() +
+                 "); pictures draw as flat colour");
+        return kNoTexture;
+    }
+    return store(t, true, int64_t{width} * height * 4);
+}
+
+bool TextureCache::packPending() {
+    if (pending_.empty()) return false;
+    std::vector<atlas::Item> items;
+    items.reserve(pending_.size());
+    for (const Pending& p : pending_)
+        items.push_back({p.pixels->w + 2 * kAtlasMargin, p.pixels->h + 2 * kAtlasMargin});
+    const atlas::Layout layout = atlas::pack(items, largestSide_);
+    std::vector<TextureId> pages;
+    for (const atlas::PageSize& size : layout.pages) pages.push_back(newPage(size.width, size.height));
+
+    for (size_t i = 0; i < pending_.size(); ++i) {
+        const SDL_Surface* px = pending_[i].pixels;
+        const atlas::Placement& at = layout.places[i];
+        PictureTexture pic;
+        pic.opaque = pictures_[pending_[i].paths.front()].opaque;
+        if (at.page >= 0 && pages[at.page] != kNoTexture) {
+            const atlas::PageSize& size = layout.pages[at.page];
+            const int x = at.x + kAtlasMargin, y = at.y + kAtlasMargin;
+            if (uploadWithMargin(get(pages[at.page]), px, x, y)) {
+                pic.texture = pages[at.page];
+                pic.u0 = static_cast<float>(x) / size.width;
+                pic.v0 = static_cast<float>(y) / size.height;
+                pic.u1 = static_cast<float>(x + px->w) / size.width;
+                pic.v1 = static_cast<float>(y + px->h) / size.height;
+            }
+        } else if (at.page < 0) {
+            // Too big for a page with its margin: a texture of its own, clamped at its edges.
+            const TextureId own = newPage(px->w, px->h);
+            if (own != kNoTexture && SDL_UpdateTexture(get(own), nullptr, px->pixels, px->pitch) == 0)
+                pic.texture = own;
+        }
+        for (const std::string& path : pending_[i].paths) pictures_[path] = pic;
+    }
+    dropPending();
+    return true;
+}
+
+void TextureCache::dropPending() {
+    for (Pending& p : pending_) SDL_FreeSurface(p.pixels);
+    pending_.clear();
+}
+
+void TextureCache::sceneReleased(const void* scene, bool keep) {
+    if (!scene) return;
+    if (scene_ == scene) scene_ = nullptr;
+    for (size_t i = 0; i < slots_.size(); ++i) {
+        Slot& slot = slots_[i];
+        if (!slot.texture || !slot.page) continue;
+        auto user = std::find(slot.users.begin(), slot.users.end(), scene);
+        if (user == slot.users.end()) continue;
+        slot.users.erase(user);
+        if (slot.lastUser == scene) slot.lastUser = nullptr;
+        if (keep) slot.kept = true;
+        if (slot.users.empty() && !slot.kept) freePage(static_cast<TextureId>(i + 1));
+    }
+}
+
+void TextureCache::freePage(TextureId id) {
+    for (auto it = pictures_.begin(); it != pictures_.end();) {
+        if (it->second.texture == id)
+            it = pictures_.erase(it);
+        else
+            ++it;
+    }
+    release(id);
+}
+
+TextureCache::Stats TextureCache::stats() const {
+    Stats st;
+    for (const Slot& s : slots_) {
+        if (!s.texture || !s.page) continue;
+        ++st.pages;
+        st.pageBytes += s.bytes;
+    }
+    for (const auto& entry : pictures_)
+        if (entry.second.texture != kNoTexture) ++st.pictures;
+    st.texts = static_cast<int>(texts_.size());
+    return st;
 }
 
 // A magenta and white checker with the picture's name: impossible to mistake for real art.
-TextureId TextureCache::placeholder(const std::string& relPath) {
+SDL_Surface* TextureCache::placeholder(const std::string& relPath) {
     SDL_Surface* s = newSurface(kPlaceholderSize, kPlaceholderSize);
-    if (!s) return kNoTexture;
+    if (!s) return nullptr;
     for (int y = 0; y < s->h; ++y)
         for (int x = 0; x < s->w; ++x) {
             const bool odd = ((x / kCheckerCell) + (y / kCheckerCell)) % 2 != 0;
             putPixel(s, x, y, odd ? SDL_Color{255, 255, 255, 255} : SDL_Color{255, 0, 255, 255});
         }
     drawCentredText(s, labelFont(), baseName(relPath));
-    return fromSurface(s);
+    return s;
 }
 
 // Any font the assets carry serves for placeholder names; the engine knows no font by name.
