@@ -36,6 +36,10 @@ struct RuntimeOptions {
     // GPU alone, and capture() draws the frame when it is asked for. Benchmarks of the drawing
     // itself set this to send every headless frame to the GPU and present it.
     bool drawHeadlessFrames = false;
+    // Pictures share atlas pages and fully opaque ones are drawn without blending. Off, every
+    // picture has a texture of its own and everything is blended: the plain way, kept as the
+    // reference the atlases must look like.
+    bool pictureAtlases = true;
 };
 
 // Pixels of a captured frame, top row first, 4 bytes (R, G, B, A) per pixel.

@@ -27,23 +27,36 @@ bool isFullyOpaque(const SDL_Surface* surface) {
     return true;
 }
 
+// The picture straight from its pixels, then the margin: the rows above and below it (corners
+// included) and the columns either side, each from the edge it repeats.
 bool uploadWithMargin(SDL_Texture* page, const SDL_Surface* surface, int x, int y) {
-    const int w = surface->w, h = surface->h, m = kAtlasMargin;
-    const int outW = w + 2 * m, outH = h + 2 * m;
-    std::vector<uint32_t> out(static_cast<size_t>(outW) * outH);
-    const auto* base = static_cast<const uint8_t*>(surface->pixels);
-    for (int oy = 0; oy < outH; ++oy) {
-        const int sy = oy < m ? 0 : (oy >= h + m ? h - 1 : oy - m);
-        const auto* src = reinterpret_cast<const uint32_t*>(base + static_cast<size_t>(sy) * surface->pitch);
-        uint32_t* dst = &out[static_cast<size_t>(oy) * outW];
-        for (int k = 0; k < m; ++k) {
-            dst[k] = src[0];
-            dst[m + w + k] = src[w - 1];
-        }
-        std::memcpy(dst + m, src, static_cast<size_t>(w) * 4);
+    static_assert(kAtlasMargin == 1, "the margin is one pixel wide");
+    const int w = surface->w, h = surface->h;
+    const auto pixelAt = [surface](int px, int py) {
+        uint32_t v;
+        std::memcpy(
+            &v,
+            static_cast<const uint8_t*>(surface->pixels) + static_cast<size_t>(py) * surface->pitch + px * 4,
+            4);
+        return v;
+    };
+    const SDL_Rect body{x, y, w, h};
+    bool ok = SDL_UpdateTexture(page, &body, surface->pixels, surface->pitch) == 0;
+    std::vector<uint32_t> row(static_cast<size_t>(w) + 2);
+    for (int edge : {0, h - 1}) {
+        row.front() = pixelAt(0, edge);
+        for (int px = 0; px < w; ++px) row[px + 1] = pixelAt(px, edge);
+        row.back() = pixelAt(w - 1, edge);
+        const SDL_Rect r{x - 1, edge == 0 ? y - 1 : y + h, w + 2, 1};
+        ok = SDL_UpdateTexture(page, &r, row.data(), (w + 2) * 4) == 0 && ok;
     }
-    const SDL_Rect rect{x - m, y - m, outW, outH};
-    return SDL_UpdateTexture(page, &rect, out.data(), outW * 4) == 0;
+    std::vector<uint32_t> column(static_cast<size_t>(h));
+    for (int edge : {0, w - 1}) {
+        for (int py = 0; py < h; ++py) column[py] = pixelAt(edge, py);
+        const SDL_Rect r{edge == 0 ? x - 1 : x + w, y, 1, h};
+        ok = SDL_UpdateTexture(page, &r, column.data(), 4) == 0 && ok;
+    }
+    return ok;
 }
 
 }  // namespace eng::sdl

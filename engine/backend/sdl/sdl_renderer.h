@@ -23,7 +23,9 @@ class Renderer {
   public:
     // Prefers the "opengl" driver, then any accelerated one; the software renderer only when
     // nothing else works (with a warning: it is far too slow for the game). Null on failure.
-    static std::unique_ptr<Renderer> create(SDL_Window* window, bool vsync, FontCache& fonts);
+    // atlases: see RuntimeOptions::pictureAtlases.
+    static std::unique_ptr<Renderer> create(SDL_Window* window, bool vsync, FontCache& fonts,
+                                            bool atlases = true);
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
@@ -45,7 +47,7 @@ class Renderer {
     const RenderList& lastList() const { return list_; }
 
   private:
-    explicit Renderer(SDL_Renderer* r, FontCache& fonts);
+    Renderer(SDL_Renderer* r, FontCache& fonts, bool atlases);
     bool build(Node* root, Size designSize);
     void submit();
 

@@ -54,13 +54,13 @@ void drawCentredText(SDL_Surface* target, TTF_Font* font, const std::string& tex
 
 }  // namespace
 
-TextureCache::TextureCache(SDL_Renderer* renderer, FontCache& fonts, int largestSide)
+TextureCache::TextureCache(SDL_Renderer* renderer, FontCache& fonts, int largestSide, bool atlases)
     : renderer_(renderer),
       fonts_(fonts),
-      largestSide_(largestSide > 0 ? std::min(largestSide, kLargestPageSide) : kLargestPageSide) {}
+      largestSide_(largestSide > 0 ? std::min(largestSide, kLargestPageSide) : kLargestPageSide),
+      atlases_(atlases) {}
 
 TextureCache::~TextureCache() {
-    dropPending();
     for (Slot& s : slots_)
         if (s.texture) SDL_DestroyTexture(s.texture);
 }
@@ -124,8 +124,8 @@ void TextureCache::preload(const std::vector<std::string>& relPaths) {
         if (pictures_.count(path) == 0) load(path);
 }
 
-// Decodes the picture (or makes its placeholder) and queues it for a page. A path that names a
-// file already loaded under another path shows that one.
+// Queues the picture for a page, at the size its file's header gives (the sprite's size). A
+// path that names a file already loaded under another path shows that one.
 PictureTexture TextureCache::load(const std::string& relPath) {
     const std::string file = assets().resolvePicture(relPath);  // warns when missing or too large
     if (!file.empty()) {
@@ -137,22 +137,12 @@ PictureTexture TextureCache::load(const std::string& relPath) {
                     if (p.paths.front() == owner->second) p.paths.push_back(relPath);
                 return pictures_[relPath] = shown->second;
             }
-            fileOwners_.erase(owner);  // its page has been freed
         }
+        fileOwners_[file] = relPath;
     }
-    SDL_Surface* pixels = file.empty() ? nullptr : decodeRgba(file);
-    if (!file.empty() && !pixels)
-        // The same words the asset provider uses when it cannot read the header, so a file that
-        // is broken both ways gives one line, not two.
-        warnOnce("unreadable picture \"" + relPath + "\"; using a 64 x 64 placeholder");
-    if (!pixels) pixels = placeholder(relPath);
-    PictureTexture pic;
-    if (pixels) {
-        pic.opaque = isFullyOpaque(pixels);
-        pending_.push_back({{relPath}, pixels});
-    }
-    if (!file.empty()) fileOwners_[file] = relPath;
-    return pictures_[relPath] = pic;
+    const Size size = file.empty() ? Size{kPlaceholderSize, kPlaceholderSize} : assets().pictureSize(relPath);
+    pending_.push_back({{relPath}, file, static_cast<int>(size.width), static_cast<int>(size.height)});
+    return pictures_[relPath] = PictureTexture{};
 }
 
 TextureId TextureCache::newPage(int width, int height) {
@@ -171,41 +161,56 @@ bool TextureCache::packPending() {
     std::vector<atlas::Item> items;
     items.reserve(pending_.size());
     for (const Pending& p : pending_)
-        items.push_back({p.pixels->w + 2 * kAtlasMargin, p.pixels->h + 2 * kAtlasMargin});
-    const atlas::Layout layout = atlas::pack(items, largestSide_);
+        items.push_back({p.width + 2 * kAtlasMargin, p.height + 2 * kAtlasMargin});
+    atlas::Layout layout = atlas::pack(items, largestSide_);
+    if (!atlases_) {
+        layout.pages.clear();
+        layout.places.assign(items.size(), atlas::Placement{});
+    }
     std::vector<TextureId> pages;
     for (const atlas::PageSize& size : layout.pages) pages.push_back(newPage(size.width, size.height));
-
+    // One picture decoded at a time: a scene's start holds its pages and one picture's pixels.
     for (size_t i = 0; i < pending_.size(); ++i) {
-        const SDL_Surface* px = pending_[i].pixels;
-        const atlas::Placement& at = layout.places[i];
-        PictureTexture pic;
-        pic.opaque = pictures_[pending_[i].paths.front()].opaque;
-        if (at.page >= 0 && pages[at.page] != kNoTexture) {
-            const atlas::PageSize& size = layout.pages[at.page];
-            const int x = at.x + kAtlasMargin, y = at.y + kAtlasMargin;
-            if (uploadWithMargin(get(pages[at.page]), px, x, y)) {
-                pic.texture = pages[at.page];
-                pic.u0 = static_cast<float>(x) / size.width;
-                pic.v0 = static_cast<float>(y) / size.height;
-                pic.u1 = static_cast<float>(x + px->w) / size.width;
-                pic.v1 = static_cast<float>(y + px->h) / size.height;
-            }
-        } else if (at.page < 0) {
-            // Too big for a page with its margin: a texture of its own, clamped at its edges.
-            const TextureId own = newPage(px->w, px->h);
-            if (own != kNoTexture && SDL_UpdateTexture(get(own), nullptr, px->pixels, px->pitch) == 0)
-                pic.texture = own;
-        }
+        const PictureTexture pic = upload(pending_[i], layout.places[i], pages, layout.pages);
         for (const std::string& path : pending_[i].paths) pictures_[path] = pic;
     }
-    dropPending();
+    pending_.clear();
     return true;
 }
 
-void TextureCache::dropPending() {
-    for (Pending& p : pending_) SDL_FreeSurface(p.pixels);
-    pending_.clear();
+// A picture that cannot go where it was laid out (too big for a page with its margin, or a file
+// whose pixels do not match its header) gets a texture of its own, clamped at its edges.
+PictureTexture TextureCache::upload(const Pending& p, const atlas::Placement& at,
+                                    const std::vector<TextureId>& pages,
+                                    const std::vector<atlas::PageSize>& sizes) {
+    const std::string& relPath = p.paths.front();
+    SDL_Surface* px = p.file.empty() ? nullptr : decodeRgba(p.file);
+    if (!p.file.empty() && !px)
+        // The same words the asset provider uses when it cannot read the header, so a file that
+        // is broken both ways gives one line, not two.
+        warnOnce("unreadable picture \"" + relPath + "\"; using a 64 x 64 placeholder");
+    if (!px) px = placeholder(relPath);
+    PictureTexture pic;
+    if (!px) return pic;
+    pic.opaque = atlases_ && isFullyOpaque(px);
+    const bool asLaidOut = px->w == p.width && px->h == p.height;
+    if (at.page >= 0 && asLaidOut && pages[at.page] != kNoTexture) {
+        const atlas::PageSize& size = sizes[at.page];
+        const int x = at.x + kAtlasMargin, y = at.y + kAtlasMargin;
+        if (uploadWithMargin(get(pages[at.page]), px, x, y)) {
+            pic.texture = pages[at.page];
+            pic.u0 = static_cast<float>(x) / size.width;
+            pic.v0 = static_cast<float>(y) / size.height;
+            pic.u1 = static_cast<float>(x + px->w) / size.width;
+            pic.v1 = static_cast<float>(y + px->h) / size.height;
+        }
+    } else if (at.page < 0 || !asLaidOut) {
+        const TextureId own = newPage(px->w, px->h);
+        if (own != kNoTexture && SDL_UpdateTexture(get(own), nullptr, px->pixels, px->pitch) == 0)
+            pic.texture = own;
+    }
+    SDL_FreeSurface(px);
+    return pic;
 }
 
 void TextureCache::sceneReleased(const void* scene, bool keep) {

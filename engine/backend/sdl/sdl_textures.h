@@ -17,6 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/atlas_packer.h"
 #include "engine/backend/sdl/sdl_fonts.h"
 #include "engine/render_list.h"
 
@@ -25,13 +26,13 @@ namespace eng::sdl {
 class TextureCache : public TextureSource {
   public:
     // largestSide: the largest texture side the renderer takes (pages are at most this big).
-    TextureCache(SDL_Renderer* renderer, FontCache& fonts, int largestSide);
+    // Without atlases every picture gets a texture of its own and none counts as opaque.
+    TextureCache(SDL_Renderer* renderer, FontCache& fonts, int largestSide, bool atlases = true);
     ~TextureCache() override;
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
 
-    // A picture not seen before is decoded here and has no texture yet (kNoTexture) until the
-    // next packPending().
+    // A picture not seen before has no texture yet (kNoTexture) until the next packPending().
     PictureTexture picture(const std::string& relPath) override;
     TextureId text(const std::string& fontPath, float fontSize, const std::string& text) override;
     TextureId particleDot() override;
@@ -47,10 +48,11 @@ class TextureCache : public TextureSource {
     // The scene drawn from now on (any stable token; null for none): pages looked up count as
     // used by it, and pages made from now on belong to it.
     void setScene(const void* scene);
-    // Decodes the listed pictures that are not loaded yet, to go on pages at the next packPending().
+    // Queues the listed pictures that are not loaded yet for the next packPending().
     void preload(const std::vector<std::string>& relPaths);
-    // Puts every picture decoded since the last call on new atlas pages. True when there were any:
-    // a draw list built meanwhile must be built again.
+    // Puts every picture asked for since the last call on new atlas pages, laid out by the sizes
+    // in the files' headers and decoded one at a time onto them. True when there were any: a draw
+    // list built meanwhile must be built again.
     bool packPending();
     // scene has been released: pages that no other scene drew from are freed, unless keep (the
     // scene keeps its pictures), which keeps every page it drew from for good.
@@ -78,26 +80,29 @@ class TextureCache : public TextureSource {
         TextureId id;
         uint64_t lastUsed;
     };
-    // A decoded picture waiting for its page, and every path that shows it.
+    // A picture waiting for its page, and every path that shows it.
     struct Pending {
         std::vector<std::string> paths;
-        SDL_Surface* pixels;  // RGBA32
+        std::string file;  // empty: missing, shown as a placeholder
+        int width, height;
     };
 
     TextureId store(SDL_Texture* texture, bool page, int64_t bytes);
     void release(TextureId id);
     TextureId fromSurface(SDL_Surface* surface);
     PictureTexture load(const std::string& relPath);
+    PictureTexture upload(const Pending& p, const atlas::Placement& at, const std::vector<TextureId>& pages,
+                          const std::vector<atlas::PageSize>& sizes);
     SDL_Surface* placeholder(const std::string& relPath);
     TTF_Font* labelFont();
     void markUsed(TextureId id);
     TextureId newPage(int width, int height);
     void freePage(TextureId id);
-    void dropPending();
 
     SDL_Renderer* renderer_;
     FontCache& fonts_;
     int largestSide_;
+    bool atlases_;
     std::vector<Slot> slots_;  // id - 1
     std::vector<TextureId> freeIds_;
     std::unordered_map<std::string, PictureTexture> pictures_;  // by relative path
