@@ -65,37 +65,17 @@ struct EmitterSpec {
 constexpr int kEmitterBudget = 500;
 constexpr eng::Color4F kWhite{1, 1, 1, 1};
 constexpr eng::Color4F kNoVar{0, 0, 0, 0};
-// The star trail and the smoke hang in the tail group, the bubbles at the cat's point.
-const EmitterSpec kStarTrail{
-    Base::Plain, "MainMenu/star2.png", 100,    180,    0,         400,     20,  1.5f, 0, 30, 0,
-    1,           {1, 0, 0, 1},         kNoVar, kWhite, {-300, 0}, {0, 50}, true};
-const EmitterSpec kSmoke{Base::SmokePreset,
-                         nullptr,
-                         100,
-                         180,
-                         5,
-                         200,
-                         20,
-                         0.5f,
-                         1,
-                         30,
-                         10,
-                         70,
-                         {0.8f, 0.8f, 0.8f, 1},
-                         {0.02f, 0.02f, 0.02f, 0},
-                         {0, 0, 0, 1},
-                         {-380, 0},
-                         {5, 5},
-                         false};
-const EmitterSpec kBubbles{Base::Plain, "FlycatLevel/particle_bubble.png",
-                           10,          90,
-                           15,          250,
-                           20,          1.5f,
-                           0,           25,
-                           0,           45,
-                           kWhite,      kNoVar,
-                           kWhite,      {0, 0},
-                           {5, 0},      false};
+// The star trail and the smoke hang in the tail group, the bubbles at the cat's point. The smoke's
+// angle, life and size variances and its colours are the smoke preset's own.
+enum EmitterIndex { kStarTrailSpec, kSmokeSpec, kBubblesSpec };
+// clang-format off
+const EmitterSpec kEmitterSpecs[] = {
+// base              texture                             rate angle var speed var life  var start var end  colour start           var                      end           position   variance   premult
+{Base::Plain,        "MainMenu/star2.png",               100, 180,  0,  400,  20, 1.5f, 0,  30,   0,  1,   {1, 0, 0, 1},          kNoVar,                  kWhite,       {-300, 0}, {0, 50},   true},
+{Base::SmokePreset,  nullptr,                            100, 180,  5,  200,  20, 0.5f, 1,  30,   10, 70,  {0.8f, 0.8f, 0.8f, 1}, {0.02f, 0.02f, 0.02f, 0}, {0, 0, 0, 1}, {-380, 0}, {5, 5},    false},
+{Base::Plain,        "FlycatLevel/particle_bubble.png",  10,  90,   15, 250,  20, 1.5f, 0,  25,   0,  45,  kWhite,                kNoVar,                  kWhite,       {0, 0},    {5, 0},    false},
+};
+// clang-format on
 
 // ---- creatures ----
 struct Range {
@@ -325,13 +305,13 @@ void Flycat_level::addCat() {
     cat_shocked = cat->add(eng::Sprite::create("FlycatLevel/kot3.png"));
     cat_shocked->setPositionX(kCatPicX);
     cat_shocked->setVisible(false);
-    bubbles = cat->add(makeEmitter(kBubbles));
+    bubbles = cat->add(makeEmitter(kEmitterSpecs[kBubblesSpec]));
     bubbles->setVisible(false);
 }
 
 void Flycat_level::addEmitters() {
-    star_trail = tail->add(makeEmitter(kStarTrail));
-    smoke = tail->add(makeEmitter(kSmoke));
+    star_trail = tail->add(makeEmitter(kEmitterSpecs[kStarTrailSpec]));
+    smoke = tail->add(makeEmitter(kEmitterSpecs[kSmokeSpec]));
     smoke->setVisible(false);
 }
 
