@@ -34,7 +34,7 @@ struct AnimalSpec {
     const char* head2;  // same place and anchor as head 1
     Part eyesOpen;
     const char* eyesShut;  // 3 lower than the open eyes
-    const char* meal_sound;
+    const char* mealSound;
 };
 const char* const kShadow = "EdyatLevel/sobaka_ten.png";  // one shadow picture for all three
 const eng::Vec2 kShadowPos{0, -10};
@@ -99,11 +99,14 @@ struct Blink {
     float every;
     int animal;
     float shutFor;
+    void (Level::*shut)(float);
+    void (Level::*open)(float);
 };
 const Blink kBlinks[] = {
-    {"spec1", "spec2", 2.0f, Level::kCat, 0.4f},
-    {"spec3", "spec4", 1.8f, Level::kHare, 0.3f},
-    {"spec5", "spec6", 2.5f, Level::kDog, 0.3f},  // also the belt's speed-up
+    {"spec1", "spec2", 2.0f, Level::kCat, 0.4f, &Level::spec1_onTimePassed, &Level::spec2_onTimePassed},
+    {"spec3", "spec4", 1.8f, Level::kHare, 0.3f, &Level::spec3_onTimePassed, &Level::spec4_onTimePassed},
+    // also the belt's speed-up
+    {"spec5", "spec6", 2.5f, Level::kDog, 0.3f, &Level::spec5_onTimePassed, &Level::spec6_onTimePassed},
 };
 enum BlinkRow { kCatBlink, kHareBlink, kDogBlink };
 
@@ -145,49 +148,6 @@ eng::Sprite* addPart(eng::Node* parent, const Part& p) {
 
 int wholeUnits(float v) {
     return static_cast<int>(v);  // toward zero
-}
-
-eng::ActionPtr nodForever() {
-    using namespace eng::act;
-    return repeatForever(sequence(moveBy(kNodDown, {0, -kNodDepth}), moveBy(kNodUp, {0, kNodDepth})));
-}
-
-// Turns by deg on the way down and back on the way up, in step with the nod.
-eng::ActionPtr tiltForever(float deg) {
-    using namespace eng::act;
-    return repeatForever(sequence(rotateBy(kNodDown, deg), rotateBy(kNodUp, -deg)));
-}
-
-// Tail, body and head with open eyes, placed as in the game.
-void addNoddingDogOrCat(int k, eng::Sprite* group) {
-    const AnimalSpec& spec = kAnimalSpecs[k];
-    addPart(group, spec.swaying[0]);
-    addPart(group, spec.body);
-    eng::Sprite* head = addPart(group, spec.head1);
-    addPart(head, spec.eyesOpen);
-    head->runAction(nodForever());
-    if (k != Level::kCat) return;
-    head->setRotation(kCatPortraitTilt);
-    head->runAction(tiltForever(-kCatPortraitTilt));
-}
-
-// The hare's ears sit on a head group of their own here, so that they nod and tilt with the head.
-void addNoddingHare(eng::Sprite* group) {
-    const AnimalSpec& spec = kAnimalSpecs[Level::kHare];
-    addPart(group, spec.body);
-    eng::Sprite* head = group->add(eng::Sprite::create());
-    head->setPosition(kHareHeadPos);
-    head->setAnchorPoint(spec.head1.anchor);
-    head->setRotation(kHareHeadTilt);
-    for (int e = 0; e < 2; ++e) {
-        Part ear = spec.swaying[e];
-        ear.position = kHareEarPos[e];
-        addPart(head, ear)->runAction(tiltForever(kHareEarSwing[e]));
-    }
-    addPart(head, {spec.head1.picture, {0, 0}, kCentre});
-    addPart(head, {spec.eyesOpen.picture, kHareEyesPos, kCentre});
-    head->runAction(nodForever());
-    head->runAction(tiltForever(-kHareHeadTilt));
 }
 
 }  // namespace
@@ -277,12 +237,8 @@ void edyat_level::addFood() {
 }
 
 void edyat_level::scheduleTimers() {
-    schedule(kBlinks[kCatBlink].shutTimer, kBlinks[kCatBlink].every,
-             [this](float dt) { spec1_onTimePassed(dt); });
-    schedule(kBlinks[kHareBlink].shutTimer, kBlinks[kHareBlink].every,
-             [this](float dt) { spec3_onTimePassed(dt); });
-    schedule(kBlinks[kDogBlink].shutTimer, kBlinks[kDogBlink].every,
-             [this](float dt) { spec5_onTimePassed(dt); });
+    for (const Blink& b : kBlinks)
+        schedule(b.shutTimer, b.every, [this, &b](float dt) { (this->*b.shut)(dt); });
     schedule(kSwayTimer, kTick, [this](float dt) { spec7_onTimePassed(dt); });
 }
 
@@ -323,9 +279,12 @@ eng::Rect edyat_level::animalArea(int k) const {
 }
 
 void edyat_level::levelTouchBegan(const myTouchEvent& ev, const eng::Touch&) {
+    // One finger at a time: a piece still marked as dragged lost its finger to the pause menu
+    // (the back key or the background mid-drag). It is let go as anywhere off the animals, rather
+    // than lying frozen until some later touch drags it from wherever that touch is.
+    if (drag_idx != -1) releaseDrag();
     // A piece is picked where it lies; it moves only with the finger. Nothing else reacts to a
     // touch that begins.
-    if (drag_idx != -1) return;
     for (int i = 0; i < kFood; ++i) {
         if (kost_onAreaTouched(ev, i)) {
             drag_idx = i;
@@ -376,7 +335,10 @@ void edyat_level::onSceneTouchEvent(const myTouchEvent& ev) {
     }
     if (ev.phase != kTouchEnded) return;
     startClockOnFirstTap();
-    if (drag_idx == -1) return;
+    if (drag_idx != -1) releaseDrag();
+}
+
+void edyat_level::releaseDrag() {
     park(drag_idx);
     drag_idx = -1;
 }
@@ -456,7 +418,7 @@ void edyat_level::edyat2_callback(int k) {
 void edyat_level::edyat3_callback(int k) {
     eat_idx[k] = -1;
     eat_busy[k] = 0;
-    PlaySound(kAnimalSpecs[k].meal_sound, false);
+    PlaySound(kAnimalSpecs[k].mealSound, false);
 }
 
 void edyat_level::drop_eda() {
@@ -500,8 +462,8 @@ void edyat_level::letFoodIn() {
 }
 
 void edyat_level::add_kost() {
-    // At most a dozen pieces are ever out of the pool at once; the check only keeps the draw below
-    // from spinning should that change.
+    // Seven pieces fit on the belt, three in mouths, one in the hand and a few in the air: most of
+    // the pool is always free. The check only keeps the draw below from spinning should that change.
     bool anyFree = false;
     for (int i = 0; i < kFood && !anyFree; ++i) anyFree = isFree(i);
     if (!anyFree) return;
@@ -521,38 +483,38 @@ void edyat_level::shutEyes(int k, bool shut) {
 }
 
 void edyat_level::spec1_onTimePassed(float) {
-    const Blink& b = kBlinks[kCatBlink];
-    shutEyes(b.animal, true);
-    schedule(b.openTimer, b.shutFor, [this](float dt) { spec2_onTimePassed(dt); });
+    blink(kCatBlink);
 }
 
 void edyat_level::spec2_onTimePassed(float) {
-    const Blink& b = kBlinks[kCatBlink];
-    shutEyes(b.animal, false);
-    unschedule(b.openTimer);
+    openEyesAgain(kCatBlink);
 }
 
 void edyat_level::spec3_onTimePassed(float) {
-    const Blink& b = kBlinks[kHareBlink];
-    shutEyes(b.animal, true);
-    schedule(b.openTimer, b.shutFor, [this](float dt) { spec4_onTimePassed(dt); });
+    blink(kHareBlink);
 }
 
 void edyat_level::spec4_onTimePassed(float) {
-    const Blink& b = kBlinks[kHareBlink];
-    shutEyes(b.animal, false);
-    unschedule(b.openTimer);
+    openEyesAgain(kHareBlink);
 }
 
 void edyat_level::spec5_onTimePassed(float) {
-    const Blink& b = kBlinks[kDogBlink];
-    shutEyes(b.animal, true);
-    schedule(b.openTimer, b.shutFor, [this](float dt) { spec6_onTimePassed(dt); });
+    blink(kDogBlink);
     if (is_running) belt_speed += 1;
 }
 
 void edyat_level::spec6_onTimePassed(float) {
-    const Blink& b = kBlinks[kDogBlink];
+    openEyesAgain(kDogBlink);
+}
+
+void edyat_level::blink(int row) {
+    const Blink& b = kBlinks[row];
+    shutEyes(b.animal, true);
+    schedule(b.openTimer, b.shutFor, [this, row](float dt) { (this->*kBlinks[row].open)(dt); });
+}
+
+void edyat_level::openEyesAgain(int row) {
+    const Blink& b = kBlinks[row];
     shutEyes(b.animal, false);
     unschedule(b.openTimer);
 }
@@ -569,6 +531,53 @@ void edyat_level::spec7_onTimePassed(float) {
 }
 
 // ---- end of the game ----
+
+namespace {
+
+eng::ActionPtr nodForever() {
+    using namespace eng::act;
+    return repeatForever(sequence(moveBy(kNodDown, {0, -kNodDepth}), moveBy(kNodUp, {0, kNodDepth})));
+}
+
+// Turns by deg on the way down and back on the way up, in step with the nod.
+eng::ActionPtr tiltForever(float deg) {
+    using namespace eng::act;
+    return repeatForever(sequence(rotateBy(kNodDown, deg), rotateBy(kNodUp, -deg)));
+}
+
+// Tail, body and head with open eyes, placed as in the game.
+void addNoddingDogOrCat(int k, eng::Sprite* group) {
+    const AnimalSpec& spec = kAnimalSpecs[k];
+    addPart(group, spec.swaying[0]);
+    addPart(group, spec.body);
+    eng::Sprite* head = addPart(group, spec.head1);
+    addPart(head, spec.eyesOpen);
+    head->runAction(nodForever());
+    if (k != Level::kCat) return;
+    head->setRotation(kCatPortraitTilt);
+    head->runAction(tiltForever(-kCatPortraitTilt));
+}
+
+// The hare's ears sit on a head group of their own here, so that they nod and tilt with the head.
+void addNoddingHare(eng::Sprite* group) {
+    const AnimalSpec& spec = kAnimalSpecs[Level::kHare];
+    addPart(group, spec.body);
+    eng::Sprite* head = group->add(eng::Sprite::create());
+    head->setPosition(kHareHeadPos);
+    head->setAnchorPoint(spec.head1.anchor);
+    head->setRotation(kHareHeadTilt);
+    for (int e = 0; e < 2; ++e) {
+        Part ear = spec.swaying[e];
+        ear.position = kHareEarPos[e];
+        addPart(head, ear)->runAction(tiltForever(kHareEarSwing[e]));
+    }
+    addPart(head, {spec.head1.picture, {0, 0}, kCentre});
+    addPart(head, {spec.eyesOpen.picture, kHareEyesPos, kCentre});
+    head->runAction(nodForever());
+    head->runAction(tiltForever(-kHareHeadTilt));
+}
+
+}  // namespace
 
 void edyat_level::lev_success() {
     if (is_finished) return;

@@ -113,9 +113,12 @@ class edyat_level : public LevelLayer {
     void scheduleTimers();
     void passTouchToAnimals(const myTouchEvent& ev);
     void placeDragged(const myTouchEvent& ev);
+    void releaseDrag();  // the dragged piece vanishes out of sight
     void openMouth(int k);
     void shutMouth(int k);
     void shutEyes(int k, bool shut);
+    void blink(int row);  // a row of the blink table: eyes shut now, open again after a while
+    void openEyesAgain(int row);
     void startChewing(int k);
     void park(int i);
     bool isFree(int i) const;

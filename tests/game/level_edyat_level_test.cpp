@@ -16,6 +16,7 @@
 #include "engine/random.h"
 #include "engine/settings.h"
 #include "frame/Levele_class.h"
+#include "frame/Menu1.h"
 #include "levels/edyat_level.h"
 #include "tests/game/binary_support.h"
 #include "tests/game/test_support.h"
@@ -314,6 +315,26 @@ TEST_F(ScenarioEdyat, FoodLetGoBetweenTheAnimalsVanishesAtOnceWithoutASound) {
     EXPECT_EQ(l->score, 0);
     // The first of those lifted touches started the clock.
     EXPECT_TRUE(stepUntil([&] { return l->is_running; }, 60));
+}
+
+TEST_F(ScenarioEdyat, APieceWhoseDragThePauseMenuCutOffIsLetGoByTheNextTouch) {
+    Level* l = enter();
+    stepSeconds(1);
+    down(390, 70);
+    move(500, 400);
+    back();  // the menu opens mid-drag; the finger is lifted on it
+    ASSERT_TRUE(l->menu->isVisible());
+    up(640, 700);
+    back();  // and closes again
+    ASSERT_FALSE(l->menu->isVisible());
+    step();
+    // The next touch does not carry the old piece along: that one is gone, the new one is picked.
+    down(900, 70);
+    EXPECT_EQ(l->food[kBone]->position(), kPark);
+    EXPECT_EQ(l->drag_idx, kFish);
+    move(600, 500);
+    EXPECT_EQ(l->food[kFish]->position(), eng::Vec2(600, 500));
+    up(kNeutral.x, kNeutral.y);
 }
 
 // ---- meals ----
@@ -798,12 +819,7 @@ TEST_F(BinaryEdyatScript, ScriptFeedsEachAnimalAndPlaysToThePanel) {
     using namespace binary_test;
     std::string script = readFile(fs::path(TM_SOURCE_DIR) / "tests/scripts/edyat_level.txt");
     ASSERT_FALSE(script.empty());
-    // Screenshots go into this test's own directory (itself under /tmp: search on past each one).
-    const std::string into = dir_.path().string() + "/";
-    for (size_t at = script.find("/tmp/"); at != std::string::npos;
-         at = script.find("/tmp/", at + into.size()))
-        script.replace(at, 5, into);
-    script += "dump end.json\n";
+    script += "dump end.json\n";  // screenshots and dumps land in the run's own directory
     // The script's drags are laid out for the places and the food of seed 1.
     const RunResult r = runScript(script, {"--level", "4"}, 1);
     ASSERT_EQ(r.status, 0) << r.err;
