@@ -568,15 +568,18 @@ TEST_F(BinaryPuzyrScript, ScriptPlaysFromTheStartToThePanel) {
          at = script.find("/tmp/", at + into.size()))
         script.replace(at, 5, into);
     script += "dump end.json\n";
-    const Json d = dumpAfter(script, "end.json", {"--level", "9"});
-    ASSERT_TRUE(d.is_object());
+    // The taps follow the candies of the seed the script was written for.
+    const RunResult r = runScript(script, {"--level", "9"}, 1);
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_TRUE(fs::exists(dir_ / "end.json")) << r.err;
+    const Json d = readJson(dir_ / "end.json");
     EXPECT_EQ(d["scenes"].back(), "puzyr_level");
     EXPECT_EQ(readPngSize(dir_ / "puzyr_level_mid.png").width, 1280u);
 
     const Json& tree = d["tree"];
     EXPECT_EQ(spritesWithPicture(tree, "PuzyrLevel/all_wins.png").size(), 1u);  // the panel is up
     const int score = d["settings"].value(kKey, 0);
-    EXPECT_GE(score, 10);  // the script's taps send candies into the basket
+    EXPECT_GE(score, 15);  // the script's taps send candies into the basket
     char counter[8];
     std::snprintf(counter, sizeof counter, "%04d", score);
     EXPECT_EQ(nodesWhere(tree, [&](const Json& n) { return n["text"] == counter; }).size(), 1u);
