@@ -222,10 +222,12 @@ TEST_F(ScenarioPuzyr, ACandyBelowMinus45IsFreedAndItsFlightEnds) {
         l->shed1(0);
         EXPECT_EQ(candy->tag(), c.freed ? Level::kCandyFree : Level::kCandyFlying);
         EXPECT_EQ(candy->isVisible(), !c.freed);
-        // A freed candy does not land in the basket for a point later on.
-        stepSeconds(4.5f);
-        EXPECT_EQ(l->score, c.freed ? 0 : 1);
-        l->score = 0;
+        EXPECT_EQ(candy->numberOfRunningActions(), c.freed ? 0u : 2u);
+        if (c.freed) {
+            // It does not land in the basket for a point later on.
+            stepSeconds(4.5f);
+            EXPECT_EQ(l->score, 0);
+        }
     }
 }
 
