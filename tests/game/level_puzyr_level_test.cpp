@@ -70,6 +70,24 @@ class ScenarioPuzyr : public ScenarioFixture {
     static void ticks(Level* l, int n) {
         for (int k = 0; k < n; ++k) l->shed1(0);
     }
+
+    // Where a candy's flight took it: frames until it was back in the pool, its last position
+    // while flying, and the highest point it reached.
+    struct Flight {
+        int frames = 0;
+        eng::Vec2 last;
+        float top = 0;
+    };
+    Flight followUntilFree(const eng::Sprite* candy, int maxFrames = 60 * 7) {
+        Flight f{0, candy->position(), candy->y()};
+        while (candy->tag() == Level::kCandyFlying && f.frames < maxFrames) {
+            f.last = candy->position();
+            step();
+            ++f.frames;
+            f.top = std::max(f.top, candy->y());
+        }
+        return f;
+    }
 };
 
 // ---- layout ----
@@ -186,25 +204,17 @@ TEST_F(ScenarioPuzyr, AThrownCandyArcsOverAndFallsOutOfSightLeftOfTheMiddle) {
     EXPECT_LE(c->y(), 500);
     EXPECT_EQ(c->y(), static_cast<float>(static_cast<int>(c->y())));  // a whole number
     const float startY = c->y();
-    float top = startY, lastX = c->x(), lastY = c->y();
-    int frames = 0;
-    while (c->tag() == Level::kCandyFlying && frames < 60 * 7) {
-        lastX = c->x();
-        lastY = c->y();
-        step();
-        ++frames;
-        top = std::max(top, c->y());
-    }
+    const Flight f = followUntilFree(c);
     EXPECT_EQ(c->tag(), Level::kCandyFree);
     EXPECT_FALSE(c->isVisible());
     EXPECT_EQ(c->numberOfRunningActions(), 0u);
     // A flight of 4-6 s, at least 200 above its straight line, down to y = -50 at x = 200-400.
-    EXPECT_GE(frames, 4 * 60 - 2);
-    EXPECT_LE(frames, 6 * 60 + 2);
-    EXPECT_GT(top, startY + 150);
-    EXPECT_GE(lastX, 195);
-    EXPECT_LE(lastX, 400);
-    EXPECT_GE(lastY, -50);
+    EXPECT_GE(f.frames, 4 * 60 - 2);
+    EXPECT_LE(f.frames, 6 * 60 + 2);
+    EXPECT_GT(f.top, startY + 150);
+    EXPECT_GE(f.last.x, 195);
+    EXPECT_LE(f.last.x, 400);
+    EXPECT_GE(f.last.y, -50);
     EXPECT_LT(c->y(), -45);
 }
 
@@ -247,16 +257,9 @@ TEST_F(ScenarioPuzyr, TheMiddleLineSplitsKnockingOnFromScoring) {
         EXPECT_EQ(countEffect("klok"), 1);
         EXPECT_EQ(candy->tag(), Level::kCandyFlying);
         EXPECT_EQ(candy->numberOfRunningActions(), 2u);  // the arc and the spin
-        float lastX = candy->x(), lastY = candy->y();
-        int frames = 0;
-        while (candy->tag() == Level::kCandyFlying && frames < 60 * 5) {
-            lastX = candy->x();
-            lastY = candy->y();
-            step();
-            ++frames;
-        }
-        EXPECT_GE(frames, 3 * 60 - 2);  // a flight of 3-4 s
-        EXPECT_LE(frames, 4 * 60 + 2);
+        const Flight f = followUntilFree(candy);
+        EXPECT_GE(f.frames, 3 * 60 - 2);  // a flight of 3-4 s
+        EXPECT_LE(f.frames, 4 * 60 + 2);
         EXPECT_FALSE(candy->isVisible());
         if (c.scores) {
             EXPECT_EQ(l->score, 1);
@@ -270,9 +273,9 @@ TEST_F(ScenarioPuzyr, TheMiddleLineSplitsKnockingOnFromScoring) {
         } else {
             EXPECT_EQ(l->score, 0);
             EXPECT_EQ(countEffect("oop1"), 0);
-            EXPECT_GE(lastX, c.x + 395);
-            EXPECT_LE(lastX, c.x + 600);
-            EXPECT_GE(lastY, -50);
+            EXPECT_GE(f.last.x, c.x + 395);
+            EXPECT_LE(f.last.x, c.x + 600);
+            EXPECT_GE(f.last.y, -50);
         }
     }
 }
