@@ -1,12 +1,14 @@
 #include "app/application.h"
 
+#include <cstdio>
+
 #include "app/globals.h"
+#include "app/level_registry.h"
 #include "app/sound.h"
 #include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/scene.h"
 #include "engine/settings.h"
-#include "menus/MainMenuScene.h"
 
 AspectFactors computeAspectFactors(float width, float height) {
     AspectFactors f{1.0f, 1.0f};
@@ -26,6 +28,11 @@ AppDelegate::~AppDelegate() {
 }
 
 bool AppDelegate::applicationDidFinishLaunching(eng::Size frameSize, bool mute) {
+    eng::Scene* first = createFirstScene();
+    if (!first) {
+        std::fprintf(stderr, "tinymeadow: no first scene registered; call registerGameScenes() first\n");
+        return false;
+    }
     eng::Director& d = eng::director();
     d.setAnimationInterval(1.0f / 60);
     d.setDesignResolution({1280, 768});
@@ -46,15 +53,14 @@ bool AppDelegate::applicationDidFinishLaunching(eng::Size frameSize, bool mute) 
     d.onEnterForeground = [this] { applicationWillEnterForeground(); };
     launched_ = true;
 
-    d.runWithScene(MainMenuScene::createScene());
+    d.runWithScene(first);
     return true;
 }
 
 void AppDelegate::applicationDidEnterBackground() {
     eng::director().stopAnimation();
     _is_pause = true;
-    Stop_All_Sound();
-    eng::audio().pauseBackgroundMusic();
+    PauseAudioForBackground();
     eng::director().dispatchCustomEvent(kPauseEvent);
 }
 

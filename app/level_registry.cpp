@@ -1,22 +1,9 @@
 #include "app/level_registry.h"
 
+#include <cstdio>
+
 #include "app/globals.h"
 #include "engine/director.h"
-#include "levels/AlienAttack.h"
-#include "levels/Begemot_level.h"
-#include "levels/Flycat_level.h"
-#include "levels/LabirintLevel.h"
-#include "levels/Pinball_level.h"
-#include "levels/Skakalka_level.h"
-#include "levels/TuchkyLevel.h"
-#include "levels/apple_level.h"
-#include "levels/edyat_level.h"
-#include "levels/hamel_level.h"
-#include "levels/icecream_level.h"
-#include "levels/jiraf_level.h"
-#include "levels/kastr_level.h"
-#include "levels/kolobok_level.h"
-#include "levels/puzyr_level.h"
 
 const char* const all_keys_txt[kLevelCount] = {
     "ALIEN_LEVEL_score",  "APPLE_LEVEL_score",    "BEGEMOT_LEVEL_score",  "LABIRINT_LEVEL_score",
@@ -76,22 +63,22 @@ constexpr float k36 = 1.0f / 36;
 
 // clang-format off
 const LevelInfo kLevels[kLevelCount] = {
-// idx class             factory                         music                         counter  size  icon   offset       cx   pz    mz    popup                        clock                  interval physics bgStop end picture
-{0,  "AlienAttack",    &AlienAttack::createScene,    "FlyingMeSoftly",             "0000", 56, true,  {-10, 5}, 640, 0,    200,  kAlienPopup,                 ClockMode::None,       0,     0,   false, "AlienLevel/all_wins.png"},
-{1,  "apple_level",    &apple_level::createScene,    "Theme1",                     "0000", 56, true,  {-10, 5}, 640, 2000, 2000, plain(kRed),                 ClockMode::NeverShown, 0,     0,   false, "AppleLevel/all_wins.png"},
-{2,  "Begemot_level",  &Begemot_level::createScene,  "ExoticCruising",             "0000", 56, true,  {-10, 5}, 640, 2000, 2000, plain(kRed),                 ClockMode::AtEntry,    k12,   0,   false, "BegemotLevel/all_wins.png"},
-{3,  "LabirintLevel",  &LabirintLevel::createScene,  "ElBosqueEncantado_0",        "00:00", 45, false, {0, 0},   640, 2000, 2000, plain(kRed),                 ClockMode::None,       0,     0,   false, "LabirintLevel/all_win.png"},
-{4,  "edyat_level",    &edyat_level::createScene,    "copycat",                    "0000", 56, true,  {-5, 0},  640, 2000, 2000, plain(kYellow),              ClockMode::AtEntry,    k12,   0,   false, "EdyatLevel/all_wins.png"},
-{5,  "TuchkyLevel",    &TuchkyLevel::createScene,    "PicnicBreeze",               "00:00", 45, false, {0, 0},   640, 2000, 2000, plain(kRed),                 ClockMode::None,       0,     0,   false, "TuchkyLevel/all_wins.png"},
-{6,  "jiraf_level",    &jiraf_level::createScene,    "InTheForest",                "0000", 56, true,  {-5, 5},  640, 2000, 2000, twoColours(kRed, kYellow),   ClockMode::AtEntry,    k12,   0,   false, "JirafLevel/all_wins.png"},
-{7,  "Pinball_level",  &Pinball_level::createScene,  "Mystical-Ocean-Puzzle-Game", "0000", 56, true,  {-10, 5}, 690, 2000, 2000, kPinballPopup,               ClockMode::None,       0,     2.0f, true, "Pinball_level/all_wins.png"},
-{8,  "Flycat_level",   &Flycat_level::createScene,   "air1",                       "0000", 56, true,  {-10, 5}, 640, 2000, 2000, plain(kMagenta),             ClockMode::AtEntry,    0.05f, 0,   false, "FlycatLevel/all_wins.png"},
-{9,  "puzyr_level",    &puzyr_level::createScene,    "copycat",                    "0000", 56, true,  {-10, 5}, 640, 2000, 2000, plain(kRed),                 ClockMode::AtEntry,    k12,   0,   false, "PuzyrLevel/all_wins.png"},
-{10, "kolobok_level",  &kolobok_level::createScene,  "ice1",                       "0000", 56, true,  {-10, 5}, 640, 2000, 2000, plain(kMagenta),             ClockMode::NeverShown, 0,     0,   false, "KolobokLevel/all_wins.png"},
-{11, "kastr_level",    &kastr_level::createScene,    "m1",                         "0000", 56, true,  {-10, 5}, 640, 2000, 2000, plain(kRed),                 ClockMode::AtEntry,    k21,   0,   false, "KastrLevel/all_wins.png"},
-{12, "hamel_level",    &hamel_level::createScene,    "desert",                     "0000", 56, true,  {-10, 5}, 640, 2000, 2000, plain(kRed),                 ClockMode::AtEntry,    k36,   0,   false, "HamelLevel/all_wins.png"},
-{13, "Skakalka_level", &Skakalka_level::createScene, "walk1",                      "0000", 56, true,  {-10, 5}, 640, 2000, 2000, plain(kMagenta),             ClockMode::AtEntry,    k24,   0,   false, "SkakalkaLevel/all_wins.png"},
-{14, "icecream_level", &icecream_level::createScene, "bgum",                       "0000", 56, true,  {-10, 5}, 640, 2000, 2000, plain(kRed),                 ClockMode::AtEntry,    0.05f, 4.0f, false, "IcecreamLevel/all_wins.png"},
+// idx class            music                         counter size icon   offset    cx   pz    mz    popup                        clock                  interval physics bgStop end picture
+{0,  "AlienAttack",    "FlyingMeSoftly",             "0000", 56, true,  {-10, 5}, 640, 0,    200,  kAlienPopup,                 ClockMode::None,       0,     0,   false, "AlienLevel/all_wins.png"},
+{1,  "apple_level",    "Theme1",                     "0000", 56, true,  {-10, 5}, 640, 2000, 2000, plain(kRed),                 ClockMode::NeverShown, 0,     0,   false, "AppleLevel/all_wins.png"},
+{2,  "Begemot_level",  "ExoticCruising",             "0000", 56, true,  {-10, 5}, 640, 2000, 2000, plain(kRed),                 ClockMode::AtEntry,    k12,   0,   false, "BegemotLevel/all_wins.png"},
+{3,  "LabirintLevel",  "ElBosqueEncantado_0",        "00:00", 45, false, {0, 0},   640, 2000, 2000, plain(kRed),                 ClockMode::None,       0,     0,   false, "LabirintLevel/all_win.png"},
+{4,  "edyat_level",    "copycat",                    "0000", 56, true,  {-5, 0},  640, 2000, 2000, plain(kYellow),              ClockMode::AtEntry,    k12,   0,   false, "EdyatLevel/all_wins.png"},
+{5,  "TuchkyLevel",    "PicnicBreeze",               "00:00", 45, false, {0, 0},   640, 2000, 2000, plain(kRed),                 ClockMode::None,       0,     0,   false, "TuchkyLevel/all_wins.png"},
+{6,  "jiraf_level",    "InTheForest",                "0000", 56, true,  {-5, 5},  640, 2000, 2000, twoColours(kRed, kYellow),   ClockMode::AtEntry,    k12,   0,   false, "JirafLevel/all_wins.png"},
+{7,  "Pinball_level",  "Mystical-Ocean-Puzzle-Game", "0000", 56, true,  {-10, 5}, 690, 2000, 2000, kPinballPopup,               ClockMode::None,       0,     2.0f, true, "Pinball_level/all_wins.png"},
+{8,  "Flycat_level",   "air1",                       "0000", 56, true,  {-10, 5}, 640, 2000, 2000, plain(kMagenta),             ClockMode::AtEntry,    0.05f, 0,   false, "FlycatLevel/all_wins.png"},
+{9,  "puzyr_level",    "copycat",                    "0000", 56, true,  {-10, 5}, 640, 2000, 2000, plain(kRed),                 ClockMode::AtEntry,    k12,   0,   false, "PuzyrLevel/all_wins.png"},
+{10, "kolobok_level",  "ice1",                       "0000", 56, true,  {-10, 5}, 640, 2000, 2000, plain(kMagenta),             ClockMode::NeverShown, 0,     0,   false, "KolobokLevel/all_wins.png"},
+{11, "kastr_level",    "m1",                         "0000", 56, true,  {-10, 5}, 640, 2000, 2000, plain(kRed),                 ClockMode::AtEntry,    k21,   0,   false, "KastrLevel/all_wins.png"},
+{12, "hamel_level",    "desert",                     "0000", 56, true,  {-10, 5}, 640, 2000, 2000, plain(kRed),                 ClockMode::AtEntry,    k36,   0,   false, "HamelLevel/all_wins.png"},
+{13, "Skakalka_level", "walk1",                      "0000", 56, true,  {-10, 5}, 640, 2000, 2000, plain(kMagenta),             ClockMode::AtEntry,    k24,   0,   false, "SkakalkaLevel/all_wins.png"},
+{14, "icecream_level", "bgum",                       "0000", 56, true,  {-10, 5}, 640, 2000, 2000, plain(kRed),                 ClockMode::AtEntry,    0.05f, 4.0f, false, "IcecreamLevel/all_wins.png"},
 };
 // clang-format on
 
@@ -105,16 +92,44 @@ const LevelInfo& levelInfo(int index) {
     return kLevels[index];
 }
 
+namespace {
+SceneFactory levelFactories[kLevelCount] = {};
+SceneFactory firstSceneFactory = nullptr;
+
+// A row whose scene was never registered is a wiring mistake; it says so instead of crashing.
+eng::Scene* createLevelScene(int level) {
+    if (levelFactories[level]) return levelFactories[level]();
+    std::fprintf(stderr, "tinymeadow: no scene registered for mini-game %d\n", level);
+    return nullptr;
+}
+}  // namespace
+
+void registerLevelScene(int index, SceneFactory make) {
+    if (isValidLevel(index)) levelFactories[index] = make;
+}
+
+void registerFirstScene(SceneFactory make) {
+    firstSceneFactory = make;
+}
+
+eng::Scene* createFirstScene() {
+    return firstSceneFactory ? firstSceneFactory() : nullptr;
+}
+
 void level_picked_replace(int level) {
     if (!isValidLevel(level)) return;
+    eng::Scene* scene = createLevelScene(level);
+    if (!scene) return;
     curr_level = level;
-    eng::director().replaceScene(kLevels[level].createScene());
+    eng::director().replaceScene(scene);
 }
 
 void level_picked_push(int level) {
     if (!isValidLevel(level)) return;
+    eng::Scene* scene = createLevelScene(level);
+    if (!scene) return;
     curr_level = level;
-    eng::director().pushScene(kLevels[level].createScene());
+    eng::director().pushScene(scene);
 }
 
 void nex_lev() {

@@ -39,7 +39,6 @@ struct PopupStyle {
 struct LevelInfo {
     int index;
     const char* className;
-    eng::Scene* (*createScene)();
     const char* music;
     const char* counterText;  // "0000", or "00:00" where the counter is the level's own timer
     float counterSize;
@@ -58,6 +57,15 @@ struct LevelInfo {
 
 const LevelInfo& levelInfo(int index);  // index must be 0-14
 bool isValidLevel(int index);
+
+// The scenes themselves are named only by the program's composition root (game/), which hands
+// their factories to the registry at start-up; the code here and below never includes a level or
+// a menu.
+using SceneFactory = eng::Scene* (*)();
+void registerLevelScene(int index, SceneFactory make);
+void registerFirstScene(SceneFactory make);
+// The scene the application opens with (the main menu), or null before registration.
+eng::Scene* createFirstScene();
 
 // Starts mini-game `level` by replacing / pushing on the running scene. An index outside 0-14
 // changes nothing.

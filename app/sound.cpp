@@ -1,10 +1,17 @@
 #include "app/sound.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "app/globals.h"
 #include "engine/audio.h"
 #include "engine/settings.h"
 
 namespace {
+// Looping effects that Stop_All_Sound paused while they played.
+std::vector<unsigned> heldLoops;
+bool musicPlayedBeforeBackground = false;
+
 std::string effectPath(const std::string& name) {
     return "sfx/" + name + ".ogg";
 }
@@ -23,7 +30,34 @@ void StopSound(unsigned id) {
 }
 
 void Stop_All_Sound() {
+    for (const eng::EffectRecord& e : eng::audio().effects()) {
+        const bool held = std::find(heldLoops.begin(), heldLoops.end(), e.id) != heldLoops.end();
+        if (e.loop && e.state == eng::PlayState::Playing && !held) heldLoops.push_back(e.id);
+    }
     eng::audio().pauseAllEffects();
+}
+
+void ResumeHeldLoops() {
+    // Nothing sounds while the application is in the background; a loop paused before sound was
+    // switched off in the pause menu stays silent.
+    if (_is_pause) return;
+    if (isSoundOn)
+        for (unsigned id : heldLoops) eng::audio().resumeEffect(id);
+    heldLoops.clear();
+}
+
+void ForgetHeldLoops() {
+    heldLoops.clear();
+}
+
+void PauseAudioForBackground() {
+    musicPlayedBeforeBackground = eng::audio().musicState() == eng::PlayState::Playing;
+    Stop_All_Sound();
+    eng::audio().pauseBackgroundMusic();
+}
+
+void ResumeMusicAfterBackground() {
+    if (musicPlayedBeforeBackground) resumeMusicIfOn();
 }
 
 void changeMusic(const std::string& name) {

@@ -39,6 +39,7 @@
 #include "engine/scene.h"
 #include "engine/settings.h"
 #include "frame/LevelLayer.h"
+#include "game/scenes.h"
 #include "menus/MainMenuScene.h"
 #include "menus/SelectLevelScene.h"
 
@@ -87,6 +88,7 @@ struct Subject {
 const Box kPauseButton{1150, 650, 1280, 768};
 
 std::vector<Subject> subjects() {
+    registerGameScenes();
     std::vector<Subject> all;
     // The main menu's buttons leave it (play), quit when held (close) or open a browser.
     all.push_back({"MainMenuScene",

@@ -15,6 +15,7 @@
 #include "engine/random.h"
 #include "engine/scene.h"
 #include "engine/settings.h"
+#include "game/scenes.h"
 #include "levels/Pinball_level.h"
 
 namespace {
@@ -36,6 +37,7 @@ Pinball_level* startPinball() {
     eng::audio().setBackend(nullptr);
     eng::rng().seed(1);
     eng::assets().setRoots({TM_RESOURCES_DIR, TM_PACK_DIR});
+    registerGameScenes();
     eng::director().runWithScene(eng::Scene::create());
     level_picked_push(7);
     eng::director().step(kFrame);

@@ -12,9 +12,14 @@
 
 namespace eng::act {
 
+// Every action takes its start values (position, scale, angle, ...) when it is run, or when its
+// sequence reaches it, so several run on one node in the same frame all start from the same values.
+//
+// Every move and jump is additive: it adds each frame's share of its offset to wherever the node is,
+// so a timer or another action moving the node meanwhile is kept, and overlapping move-bys cancel
+// exactly. A "to" move's offset is (target - position when it starts); left alone, it ends exactly
+// on its target.
 ActionPtr moveTo(float d, Vec2 p);
-// Additive: adds each frame's share of delta to the current position, so overlapping move-bys
-// on one node add up and cancel exactly.
 ActionPtr moveBy(float d, Vec2 delta);
 ActionPtr jumpTo(float d, Vec2 p, float height, int jumps);
 ActionPtr jumpBy(float d, Vec2 delta, float height, int jumps);

@@ -40,6 +40,12 @@ class Sequence : public Action {
         currentStarted_ = false;
         stopped_ = false;
         done_ = false;
+        // The first step takes its start values now, as an action run on its own would; the later
+        // ones when the sequence reaches them.
+        if (!steps_.empty()) {
+            steps_[0]->start(target_);
+            currentStarted_ = true;
+        }
     }
 
     float step(float dt) override {

@@ -33,7 +33,10 @@ Vec2 pathOffset(Vec2 delta, float height, int jumps, float t) {
     return {delta.x * t, delta.y * t + hop};
 }
 
-// move-to, move-by, jump-to, jump-by.
+// move-to, move-by, jump-to, jump-by. All four add their share to wherever the node is, so a
+// timer or another action moving the node meanwhile is kept; a "to" move is a "by" move whose
+// offset is measured when it starts. A "to" move that nothing else disturbed lands exactly on its
+// target rather than a rounding step away from it.
 class PathMove : public IntervalAction {
   public:
     PathMove(float d, Vec2 arg, float height, int jumps, bool relative)
@@ -41,20 +44,20 @@ class PathMove : public IntervalAction {
 
     void start(Node* target) override {
         IntervalAction::start(target);
-        from_ = target->position();
-        delta_ = relative_ ? arg_ : arg_ - from_;
+        delta_ = relative_ ? arg_ : arg_ - target->position();
         applied_ = {};
+        last_ = target->position();
+        undisturbed_ = true;
     }
 
     void update(float t) override {
+        if (target_->position() != last_) undisturbed_ = false;
         const Vec2 offset = pathOffset(delta_, height_, jumps_, t);
-        if (!relative_) {
-            target_->setPosition(t == 1.0f ? arg_ : from_ + offset);
-            return;
-        }
         const Vec2 now = t == 1.0f ? delta_ : Vec2{onMoveGrid(offset.x), onMoveGrid(offset.y)};
-        target_->setPosition(target_->position() + (now - applied_));
+        const bool landOnTarget = t == 1.0f && !relative_ && undisturbed_;
+        target_->setPosition(landOnTarget ? arg_ : target_->position() + (now - applied_));
         applied_ = now;
+        last_ = target_->position();
     }
 
     ActionPtr clone() const override {
@@ -66,7 +69,9 @@ class PathMove : public IntervalAction {
     float height_;
     int jumps_;
     bool relative_;
-    Vec2 from_, delta_, applied_;
+    Vec2 delta_, applied_;
+    Vec2 last_;  // where this move left the node, to tell whether anything else moved it since
+    bool undisturbed_ = true;
 };
 
 // How a two-component tween finds its end value from the node's value at its start.

@@ -20,6 +20,7 @@ class SilentBackend : public AudioBackend {
     bool playEffect(unsigned, const std::string&, bool, float, float, float) override { return true; }
     void stopEffect(unsigned) override {}
     void pauseAllEffects() override {}
+    bool resumeEffect(unsigned) override { return true; }
     bool isEffectPlaying(unsigned) override { return false; }
 };
 
@@ -105,6 +106,12 @@ void Audio::pauseAllEffects() {
     backend().pauseAllEffects();
     for (EffectRecord& r : effects_)
         if (r.state == PlayState::Playing) r.state = PlayState::Paused;
+}
+
+void Audio::resumeEffect(unsigned id) {
+    EffectRecord* r = findEffect(id);
+    if (!r || r->state != PlayState::Paused) return;
+    r->state = backend().resumeEffect(id) ? PlayState::Playing : PlayState::Stopped;
 }
 
 // A one-shot effect the backend no longer plays has ended.

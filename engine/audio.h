@@ -22,6 +22,9 @@ class AudioBackend {
                             float gain) = 0;
     virtual void stopEffect(unsigned id) = 0;
     virtual void pauseAllEffects() = 0;
+    // Plays a paused effect on from where it was paused; false when it can no longer be resumed
+    // (its channel was taken for another effect meanwhile).
+    virtual bool resumeEffect(unsigned id) = 0;
     // Whether a started, unlooped effect is still sounding (recorders may say false at once).
     virtual bool isEffectPlaying(unsigned id) = 0;
 };
@@ -51,6 +54,8 @@ class Audio {
     unsigned playEffect(const std::string& path, bool loop, float pitch = 1, float pan = 0, float gain = 1);
     void stopEffect(unsigned id);
     void pauseAllEffects();
+    // Resumes one paused effect; anything else (0, playing, stopped) is left as it is.
+    void resumeEffect(unsigned id);
     void end();  // shut the device down
 
     const std::string& musicPath() const { return musicPath_; }

@@ -19,6 +19,7 @@ const char* const kFont = "fonts/bambina.ttf";
 constexpr float kDesignHeight = 768;
 constexpr int kMaxScore = 9999;
 constexpr int kPanelZ = 1000;
+constexpr int kCounterBumpTag = 0x6b756d70;  // the score bump on the counter and its icon
 const eng::Vec2 kPauseButtonPos{1225, 712};
 const eng::Vec2 kClockPos{640, 384};
 constexpr float kClockRadius = 80;
@@ -72,6 +73,7 @@ void LevelLayer::addCounter() {
     score_label->setTextColor(opaque(eng::Color3B::red()));
     const float h = score_label->contentSize().height;
     score_label->setPosition(info().counterX, kDesignHeight - h / 2 - 10);
+    counterRest_ = score_label->position();
     addChild(score_label);
 }
 
@@ -115,9 +117,15 @@ void LevelLayer::addListeners() {
 
 void LevelLayer::onEnter() {
     eng::Layer::onEnter();
+    ForgetHeldLoops();
     changeMusic(info().music);
     if (info().clock == ClockMode::AtEntry) show_chasy();
     onSceneEntered();
+}
+
+void LevelLayer::onExit() {
+    ForgetHeldLoops();
+    eng::Layer::onExit();
 }
 
 // ---- score popup ----
@@ -137,13 +145,24 @@ void LevelLayer::ochko(float x, float y, int n) {
 
     score = std::min(score + n, kMaxScore);
     score_label->setString(formatInt("%04d", score));
-    score_label->runAction(
-        eng::act::sequence(eng::act::moveBy(0.2f, {0, -20}), eng::act::moveBy(0.2f, {0, 20})));
-    if (score_icon) {
-        score_icon->setScale(1);
-        score_icon->runAction(eng::act::sequence(eng::act::scaleTo(0.2f, 2), eng::act::scaleTo(0.2f, 1)));
-    }
+    bumpCounter();
     if (style.soundLast) PlaySound(style.soundLast, false);
+}
+
+// Points in quick succession restart the bump from the rest pose rather than stacking bumps, which
+// would push the counter down into the play area and swell the icon.
+void LevelLayer::bumpCounter() {
+    score_label->stopActionByTag(kCounterBumpTag);
+    score_label->setPosition(counterRest_);
+    eng::Action* dip = score_label->runAction(
+        eng::act::sequence(eng::act::moveBy(0.2f, {0, -20}), eng::act::moveBy(0.2f, {0, 20})));
+    dip->setTag(kCounterBumpTag);
+    if (!score_icon) return;
+    score_icon->stopActionByTag(kCounterBumpTag);
+    score_icon->setScale(1);
+    eng::Action* swell =
+        score_icon->runAction(eng::act::sequence(eng::act::scaleTo(0.2f, 2), eng::act::scaleTo(0.2f, 1)));
+    swell->setTag(kCounterBumpTag);
 }
 
 // ---- clock ----
@@ -228,6 +247,7 @@ void LevelLayer::pauseLayerAndExtras() {
 }
 
 void LevelLayer::resumeLayerAndExtras() {
+    ResumeHeldLoops();
     resume();
     resumeExtras();
     if (info().physicsResumeSpeed != 0) setWorldSpeed(info().physicsResumeSpeed);
@@ -253,8 +273,11 @@ void LevelLayer::my_pause() {
 }
 
 void LevelLayer::my_resume() {
-    // A game in play stays behind its menu with the music paused until the player continues.
-    if (playIsOver()) resumeMusicIfOn();
+    // A game in play stays behind its menu, silent, until the player continues. One that is over
+    // plays on: its own loops, and the music unless the game itself had paused it.
+    if (!playIsOver()) return;
+    ResumeMusicAfterBackground();
+    ResumeHeldLoops();
 }
 
 void LevelLayer::onKeyReleased(eng::Key k) {

@@ -97,6 +97,7 @@ class LevelLayer : public eng::Layer {
 
     // Scene entry: music, the clock pop-up for clock rows, then the level's entry hook.
     void onEnter() override;
+    void onExit() override;
 
   protected:
     explicit LevelLayer(int levelIndex);
@@ -134,6 +135,7 @@ class LevelLayer : public eng::Layer {
     static eng::Scene* buildScene(LevelLayer* layer);
     void initFrame();
     void addCounter();
+    void bumpCounter();
     void addScoreIcon();
     void addPauseButton();
     void addPauseMenu();
@@ -147,4 +149,5 @@ class LevelLayer : public eng::Layer {
 
     int levelIndex_;
     eng::PhysicsWorld* world_ = nullptr;
+    eng::Vec2 counterRest_;  // the counter's place between bumps
 };

@@ -65,15 +65,19 @@ bool between(int v, int lo, int hi) {
 
 }  // namespace
 
-eng::Scene* SelectLevelScene::createScene() {
+eng::Scene* SelectLevelScene::createScene(int centred) {
     eng::Scene* scene = eng::Scene::create();
-    scene->addChild(create());
+    scene->addChild(create(centred));
     return scene;
 }
 
-SelectLevelScene* SelectLevelScene::create() {
+SelectLevelScene* SelectLevelScene::create(int centred) {
     SelectLevelScene* layer = new SelectLevelScene();
     layer->init();
+    if (isValidLevel(centred)) {
+        layer->sel = centred;
+        layer->placeStrip(centringX(centred));
+    }
     return layer;
 }
 
@@ -310,10 +314,10 @@ void SelectLevelScene::swipe(int dx) {
 }
 
 // A short drag settles on whichever box is in the middle third; with none there (the strip was
-// pulled past its last box) the last box comes back.
+// pulled past its last box, or a box stands just outside the third) the box nearest the centre.
 void SelectLevelScene::snapToCentredBox() {
     const int centred = boxInCentreThird();
-    snapTo(centred >= 0 ? centred : kLastLevel);
+    snapTo(centred >= 0 ? centred : boxNearestCentre());
 }
 
 // The squash plays first, then the game is pushed; until this scene is entered again every tap
@@ -331,6 +335,14 @@ int SelectLevelScene::boxNearCentre(float halfWidth) const {
     for (int i = 0; i < kLevelCount; ++i)
         if (std::fabs(boxes[i]->x() - kStripCentreX) < halfWidth) return i;
     return -1;
+}
+
+int SelectLevelScene::boxNearestCentre() const {
+    int nearest = 0;
+    for (int i = 1; i < kLevelCount; ++i)
+        if (std::fabs(boxes[i]->x() - kStripCentreX) < std::fabs(boxes[nearest]->x() - kStripCentreX))
+            nearest = i;
+    return nearest;
 }
 
 int SelectLevelScene::boxInCentreThird() const {

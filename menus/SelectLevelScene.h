@@ -19,8 +19,9 @@ struct Touch;
 
 class SelectLevelScene : public eng::Layer {
   public:
-    static eng::Scene* createScene();
-    static SelectLevelScene* create();
+    // The list comes up with box `centred` (0-14) in the middle, as a tap on it leaves it.
+    static eng::Scene* createScene(int centred = 0);
+    static SelectLevelScene* create(int centred = 0);
 
     // Also runs when a finished game is popped: re-reads every best score.
     void onEnter() override;
@@ -57,6 +58,7 @@ class SelectLevelScene : public eng::Layer {
     void placeStrip(float box0x);
     int boxNearCentre(float halfWidth) const;
     int boxInCentreThird() const;
+    int boxNearestCentre() const;
 
     std::array<eng::Sprite*, kLevelCount> boxes{};
     std::array<eng::Label*, kLevelCount> box_labels{};

@@ -11,6 +11,7 @@
 #include "engine/random.h"
 #include "engine/runtime.h"
 #include "engine/settings.h"
+#include "game/scenes.h"
 #include "menus/SelectLevelScene.h"
 #include "menus/url_opener.h"
 #include "platform/dump.h"
@@ -96,8 +97,8 @@ eng::RuntimeOptions runtimeOptions(const Options& o, const char* argv0) {
 
 // --level N: the level list comes up as the running scene and the mini-game is pushed over it
 // after the first frame, exactly as a tap on its box would do, so leaving it returns to the list.
-void showLevelList() {
-    eng::director().replaceScene(SelectLevelScene::createScene());
+void showLevelList(int centred) {
+    eng::director().replaceScene(SelectLevelScene::createScene(centred));
 }
 
 class FrameLoop {
@@ -145,9 +146,10 @@ int runGame(const Options& o, const char* argv0, const ScriptRunner& parsedScrip
     }
     int status = kExitOk;
     {
+        registerGameScenes();
         AppDelegate app;
         app.applicationDidFinishLaunching(eng::director().frameSize(), o.mute);
-        if (o.level >= 0) showLevelList();
+        if (o.level >= 0) showLevelList(o.level);
         ScriptRunner script = parsedScript;
         GameHost host(app, runtime);
         if (o.monkeySeconds > 0)

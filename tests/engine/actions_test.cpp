@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -220,6 +221,122 @@ TEST_F(ActionMoveBy, JumpsArcAndLandExactly) {
     frames(120);
     EXPECT_EQ(byNode->position(), Vec2(110, 20));
     EXPECT_EQ(toNode->position(), Vec2(300, -50));
+}
+
+// ---- absolute moves stack like relative ones ----
+
+using ActionMoveTo = ActionsFixture;
+
+// A bob timer sets y while a move-to carries the node across: the node follows both, and no frame
+// throws it back to the move's own line (the cat running across the main menu).
+TEST_F(ActionMoveTo, MoveAndJumpToKeepATimersChangesWithoutJumps) {
+    struct Case {
+        const char* name;
+        std::function<ActionPtr()> make;
+    };
+    const Case cases[] = {
+        {"move-to",
+         [] {
+             return act::moveTo(2.3f, {1400, 450});
+         }},
+        {"jump-to",
+         [] {
+             return act::jumpTo(2.3f, {1400, 450}, 40, 3);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Node* n = addNode({400, 450});
+        n->runAction(c.make());
+        int ticks = 0;
+        n->schedule("sink", 1.0f / 24, [n, &ticks](float) {
+            n->setPositionY(n->y() - 2);
+            ++ticks;
+        });
+        Vec2 before = n->position();
+        for (int f = 0; f < 138; ++f) {
+            frames(1);
+            EXPECT_LT(std::abs(n->x() - before.x), 8.0f) << "frame " << f;
+            EXPECT_LT(std::abs(n->y() - before.y), 6.0f) << "frame " << f;
+            before = n->position();
+        }
+        EXPECT_EQ(n->numberOfRunningActions(), 0u);
+        EXPECT_NEAR(n->x(), 1400, 0.01);
+        EXPECT_EQ(n->y(), 450.0f - 2.0f * static_cast<float>(ticks));
+        n->unschedule("bob");
+        n->removeFromParent();
+    }
+}
+
+TEST_F(ActionMoveTo, OverlappingMoveToAndMoveByAddUp) {
+    Node* n = addNode({100, 100});
+    n->runAction(act::moveTo(1, {200, 100}));
+    n->runAction(act::moveBy(0.5f, {0, 50}));
+    frames(30);
+    EXPECT_NEAR(n->x(), 150, 0.01);
+    EXPECT_NEAR(n->y(), 150, 0.01);
+    frames(30);
+    EXPECT_NEAR(n->x(), 200, 0.01);
+    EXPECT_NEAR(n->y(), 150, 0.01);  // the move-to measured its offset at the start: no pull back to 100
+}
+
+// Awkward positions whose differences do not round back: a move-to left alone lands exactly.
+TEST_F(ActionMoveTo, MoveToAloneEndsExactlyOnItsTarget) {
+    const Vec2 cases[][2] = {{{0.1f, 0.2f}, {1279.9f, 767.3f}},
+                             {{-333.33f, 12.7f}, {0.3f, -0.7f}},
+                             {{1665, 70}, {-124.1f, 400.01f}}};
+    for (const auto& c : cases) {
+        Node* n = addNode(c[0]);
+        n->runAction(act::moveTo(0.7f, c[1]));
+        Node* j = addNode(c[0]);
+        j->runAction(act::jumpTo(0.7f, c[1], 90, 2));
+        frames(43);
+        EXPECT_EQ(n->position(), c[1]);
+        EXPECT_EQ(j->position(), c[1]);
+        n->removeFromParent();
+        j->removeFromParent();
+    }
+}
+
+// ---- start values are taken when an action is run ----
+
+using ActionStart = ActionsFixture;
+
+// Nine score popups in one frame each run a bump on the counter's icon: every bump starts from the
+// icon's values at that moment, so one frame later the icon is where one bump alone would put it.
+TEST_F(ActionStart, ActionsRunInOneFrameAllStartFromTheSameValues) {
+    Node* n = addNode();
+    for (int i = 0; i < 9; ++i) {
+        n->runAction(act::sequence(act::scaleTo(0.2f, 2), act::scaleTo(0.2f, 1)));
+        n->runAction(act::sequence(act::rotateTo(0.2f, 90), act::rotateTo(0.2f, 0)));
+        n->runAction(act::sequence(act::tintTo(0.2f, 0, 0, 0), act::tintTo(0.2f, 255, 255, 255)));
+    }
+    frames(1);
+    EXPECT_NEAR(n->scaleX(), 1 + 1.0f / 12, 1e-4);
+    EXPECT_NEAR(n->rotation(), 90.0f / 12, 1e-3);
+    EXPECT_EQ(n->color(), Color3B({234, 234, 234}));
+    frames(23);
+    EXPECT_FLOAT_EQ(n->scaleX(), 1);
+    EXPECT_FLOAT_EQ(n->rotation(), 0);
+    EXPECT_EQ(n->color(), Color3B::white());
+}
+
+// A later step starts from where the earlier ones left the node, including a change made between.
+TEST_F(ActionStart, SequenceStepStartsWhenReached) {
+    Node* n = addNode();
+    n->runAction(act::sequence(act::scaleTo(0.25f, 3), act::callFunc([n] { n->setScale(10); }),
+                               act::scaleBy(0.25f, 0.5f), act::rotateBy(0.25f, 30), act::rotateTo(0.25f, 0)));
+    n->setScale(2);  // set after the run: the first step already took 1 as its start
+    frames(14);
+    EXPECT_NEAR(n->scaleX(), 1 + 2 * 14.0f / 15, 1e-4);
+    frames(1);  // the first step ends, the call-back runs and the halving starts from 10
+    EXPECT_NEAR(n->scaleX(), 10, 1e-3);
+    frames(15);
+    EXPECT_FLOAT_EQ(n->scaleX(), 5);
+    frames(15);
+    EXPECT_FLOAT_EQ(n->rotation(), 30);
+    frames(15);
+    EXPECT_FLOAT_EQ(n->rotation(), 0);
 }
 
 // ---- repeats ----

@@ -31,6 +31,10 @@ class ScriptedBackend : public AudioBackend {
     }
     void stopEffect(unsigned id) override { sounding[id] = false; }
     void pauseAllEffects() override { calls += "pause effects;"; }
+    bool resumeEffect(unsigned id) override {
+        calls += "resume " + std::to_string(id) + ";";
+        return true;
+    }
     bool isEffectPlaying(unsigned id) override { return sounding[id]; }
 };
 
@@ -60,6 +64,14 @@ TEST_F(EngineTest, EffectsGetFreshIdsAndTheLogTracksTheirState) {
     EXPECT_EQ(audio().effects()[0].state, PlayState::Paused);
     EXPECT_EQ(audio().effects()[1].state, PlayState::Paused);
     EXPECT_EQ(audio().effects()[2].state, PlayState::Stopped);
+    // Only a paused effect resumes, and only once.
+    audio().resumeEffect(one);
+    audio().resumeEffect(one);
+    audio().resumeEffect(ended);
+    audio().resumeEffect(0);
+    EXPECT_EQ(audio().effects()[0].state, PlayState::Playing);
+    EXPECT_EQ(audio().effects()[2].state, PlayState::Stopped);
+    EXPECT_EQ(b->calls, "pause effects;resume " + std::to_string(one) + ";");
     audio().stopEffect(loop);
     EXPECT_EQ(audio().effects()[1].state, PlayState::Stopped);
     // Stopping nothing, an ended id or an id never given out is harmless.

@@ -136,10 +136,18 @@ TEST_F(RuntimeMixerOneChannel, StoppingAnOldIdLeavesTheChannelsNewEffectAlone) {
     mixer->stopEffect(1);
     EXPECT_TRUE(mixer->isEffectPlaying(2));
 
-    // The only channel is held by a paused effect; a new one takes it over.
+    // A paused loop plays on when resumed.
     mixer->pauseAllEffects();
     EXPECT_FALSE(mixer->isEffectPlaying(2));
+    EXPECT_TRUE(mixer->resumeEffect(2));
+    EXPECT_TRUE(mixer->isEffectPlaying(2));
+    EXPECT_FALSE(mixer->resumeEffect(2));  // already playing
+
+    // The only channel is held by a paused effect; a new one takes it over, and the old one can
+    // no longer be resumed.
+    mixer->pauseAllEffects();
     ASSERT_TRUE(mixer->playEffect(3, "sfx/a.ogg", true, 1, 0, 1));
+    EXPECT_FALSE(mixer->resumeEffect(2));
     mixer->stopEffect(2);
     mixer->stopEffect(0);
     mixer->stopEffect(77);

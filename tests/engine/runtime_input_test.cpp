@@ -13,6 +13,7 @@
 #include "engine/node.h"
 #include "engine/settings.h"
 #include "engine_fixture.h"
+#include "game/scenes.h"
 
 namespace {
 
@@ -184,6 +185,7 @@ class ScenarioRuntimeInput : public ::testing::Test {
 
 TEST_F(ScenarioRuntimeInput, ClickOnTheMusicSwitchOfAStretchedMenu) {
     constexpr Size kScreen{1920, 1080};
+    registerGameScenes();
     AppDelegate app;
     app.applicationDidFinishLaunching(kScreen);
     stepSeconds(0.5f);  // the switches have dropped in

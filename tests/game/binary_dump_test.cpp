@@ -134,6 +134,19 @@ INSTANTIATE_TEST_SUITE_P(BinaryScreenShapes, BinaryWindow,
 
 class BinaryLevelFlag : public BinaryFixture {};
 
+// Leaving a game opened by --level shows the list with that game's box in the middle, as if it
+// had been tapped there.
+TEST_F(BinaryLevelFlag, LeavingTheGameShowsItsBoxCentred) {
+    const Json d = dumpAfter("wait 2\nback\nwait 40\ntap 750 424\nwait 5\ndump list.json\n", "list.json",
+                             {"--level", "5"});
+    ASSERT_TRUE(d.is_object());
+    EXPECT_EQ(d["scenes"], Json::array({"SelectLevelScene"}));
+    const std::vector<Json> box = spritesWithPicture(d["tree"], all_lev_w[5]);
+    ASSERT_EQ(box.size(), 1u);
+    EXPECT_EQ(box[0]["x"], 640);
+    EXPECT_EQ(box[0]["scale_x"], 1);
+}
+
 TEST_F(BinaryLevelFlag, OpensEachMiniGameOverTheLevelList) {
     for (int level = 0; level < kLevelCount; ++level) {
         SCOPED_TRACE(level);

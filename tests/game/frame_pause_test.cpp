@@ -15,6 +15,8 @@ namespace {
 // Design-space centres of the pause menu's buttons (the menu sits at (640, 384)).
 const eng::Vec2 kContinue{530, 424};
 const eng::Vec2 kMusicSwitch{570, 324};
+const eng::Vec2 kSoundSwitch{710, 324};
+const eng::Vec2 kExit{750, 424};
 const eng::Vec2 kPauseButton{1225, 712};
 
 class ScenarioFramePause : public ScenarioFixture {
@@ -27,6 +29,11 @@ class ScenarioFramePause : public ScenarioFixture {
         stepSeconds(1);
         EXPECT_TRUE(l->is_running);
         return l;
+    }
+    static eng::PlayState effectState(unsigned id) {
+        for (const eng::EffectRecord& e : eng::audio().effects())
+            if (e.id == id) return e.state;
+        return eng::PlayState::Stopped;
     }
     void expectPausedBehindMenu(LevelLayer* l) {
         EXPECT_TRUE(l->menu->isVisible());
@@ -54,11 +61,68 @@ TEST_F(ScenarioFramePause, PauseButtonThenContinue) {
     expectPlaying(l);
     EXPECT_EQ(musicState(), eng::PlayState::Playing);
     EXPECT_EQ(musicName(), "ExoticCruising");
-    // Effects silenced by the menu stay silent; new ones play.
-    for (const eng::EffectRecord& e : eng::audio().effects()) {
-        if (e.id == loop) EXPECT_EQ(e.state, eng::PlayState::Paused);
-    }
+    // A loop the game still runs plays on; new effects play.
+    EXPECT_EQ(effectState(loop), eng::PlayState::Playing);
     EXPECT_NE(PlaySound("item1", false), 0u);
+}
+
+// Loops silenced by the pause play again when play resumes, unless the game stopped them or the
+// child switched sound off in the menu; a level that is left takes its paused loops with it.
+TEST_F(ScenarioFramePause, PausedLoopsResumeOnlyWhileTheGameStillWantsThem) {
+    LevelLayer* l = startedLevel();
+    const unsigned kept = PlaySound("ufoup", true);
+    const unsigned stopped = PlaySound("rain_2", true);
+    back();
+    StopSound(stopped);
+    back();
+    EXPECT_EQ(effectState(kept), eng::PlayState::Playing);
+    EXPECT_EQ(effectState(stopped), eng::PlayState::Stopped);
+
+    back();
+    stepSeconds(0.6f);
+    tap(kSoundSwitch.x, kSoundSwitch.y);
+    EXPECT_FALSE(isSoundOn);
+    tap(kContinue.x, kContinue.y);
+    expectPlaying(l);
+    EXPECT_EQ(effectState(kept), eng::PlayState::Paused);
+    isSoundOn = true;
+
+    const unsigned left = PlaySound("sup", true);
+    back();
+    stepSeconds(0.6f);
+    tap(kExit.x, kExit.y);
+    step();
+    LevelLayer* next = pushLevel(2);
+    step();
+    back();
+    back();
+    expectPlaying(next);
+    EXPECT_EQ(effectState(left), eng::PlayState::Paused);
+}
+
+TEST_F(ScenarioFramePause, BackgroundDuringPlayKeepsLoopsSilentUntilContinue) {
+    LevelLayer* l = startedLevel();
+    const unsigned loop = PlaySound("ufoup", true);
+    background();
+    foreground();
+    stepSeconds(1);
+    EXPECT_EQ(effectState(loop), eng::PlayState::Paused);
+    tap(kContinue.x, kContinue.y);
+    expectPlaying(l);
+    EXPECT_EQ(effectState(loop), eng::PlayState::Playing);
+}
+
+// A game that is over but still animating (the saucer flying off with its own hum, the music
+// paused by the game) comes back from the background as it left: hum on, music still paused.
+TEST_F(ScenarioFramePause, BackgroundDuringTheEndKeepsTheGamesOwnSound) {
+    LevelLayer* l = startedLevel();
+    l->is_ending = true;
+    eng::audio().pauseBackgroundMusic();
+    const unsigned hum = PlaySound("ufo-floating", true);
+    background();
+    foreground();
+    EXPECT_EQ(musicState(), eng::PlayState::Paused);
+    EXPECT_EQ(effectState(hum), eng::PlayState::Playing);
 }
 
 TEST_F(ScenarioFramePause, BackKeyOpensAndClosesTheMenu) {

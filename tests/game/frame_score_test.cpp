@@ -90,4 +90,41 @@ TEST_F(ScenarioFrameScore, CounterAndIconBounceBackToRest) {
     EXPECT_EQ(l->score_label->string(), "0002");
 }
 
+// Nine points in one frame (nine balls reaching the eater together), or a few frames apart, bump
+// the counter from its rest pose each time: it never dips more than 20 units, the icon never grows
+// past 2, and both come back to rest.
+class ScenarioFrameScoreBurst : public ScenarioFixture, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ScenarioFrameScoreBurst, PointsInQuickSuccessionRestartTheBumpFromRest) {
+    const int gap = GetParam();
+    LevelLayer* l = pushLevel(14);
+    const eng::Vec2 rest = l->score_label->position();
+    float lowest = rest.y, largest = 1;
+    auto stepAndWatch = [&](int frames) {
+        for (int f = 0; f < frames; ++f) {
+            step();
+            lowest = std::min(lowest, l->score_label->y());
+            largest = std::max(largest, l->score_icon->scale());
+        }
+    };
+    int popups = 0;
+    for (int i = 0; i < 9; ++i) {
+        l->ochko(130, 300, 1);
+        if (findLabel(l, "+1")) ++popups;
+        stepAndWatch(gap);
+    }
+    stepAndWatch(30);
+    EXPECT_GE(lowest, rest.y - 20 - 1e-3);
+    EXPECT_LE(largest, 2.0f);
+    EXPECT_EQ(l->score_label->position(), rest);
+    EXPECT_FLOAT_EQ(l->score_icon->scale(), 1);
+    EXPECT_EQ(l->score_label->string(), "0009");
+    EXPECT_EQ(popups, 9);
+}
+
+INSTANTIATE_TEST_SUITE_P(Gaps, ScenarioFrameScoreBurst, ::testing::Values(0, 3),
+                         [](const ::testing::TestParamInfo<int>& p) {
+                             return "FramesBetween" + std::to_string(p.param);
+                         });
+
 }  // namespace

@@ -137,6 +137,19 @@ TEST_F(ScenarioSelectLevel, AShortDragIsATapWhereItEnds) {
     expectCentred(8);
 }
 
+// Box 0 dragged to x 414 and box 1 to 865: neither is inside [415, 865), so the strip settles on
+// the box nearest the centre instead of flying to the last one.
+TEST_F(ScenarioSelectLevel, ADragLeavingNoBoxInTheMiddleThirdSettlesOnTheNearest) {
+    start();
+    down(640, kStripRowY);
+    step();
+    move(414, kStripRowY);
+    step();
+    up(600, kStripRowY);
+    settle();
+    expectCentred(1);
+}
+
 TEST_F(ScenarioSelectLevel, PullingPastTheFirstBoxShowsItAt740AndSnapsBack) {
     start();
     down(kLeftThirdX, kStripRowY);

@@ -9,6 +9,7 @@
 #include "engine/particle_system.h"
 #include "engine/random.h"
 #include "engine/settings.h"
+#include "game/scenes.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ std::string shortName(const std::string& path) {
 }  // namespace
 
 void ScenarioFixture::SetUp() {
+    registerGameScenes();
     eng::director().reset();
     resetGlobals();
     eng::settings().openInMemory();

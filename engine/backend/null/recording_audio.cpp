@@ -42,6 +42,14 @@ void RecordingAudioBackend::pauseAllEffects() {
         if (e.state == PlayState::Playing) e.state = PlayState::Paused;
 }
 
+bool RecordingAudioBackend::resumeEffect(unsigned id) {
+    requests_.push_back({Op::ResumeEffect, {}, id});
+    Effect* e = find(id);
+    if (!e || e->state != PlayState::Paused) return false;
+    e->state = PlayState::Playing;
+    return true;
+}
+
 bool RecordingAudioBackend::isEffectPlaying(unsigned id) {
     const Effect* e = find(id);
     return e && e->state == PlayState::Playing;

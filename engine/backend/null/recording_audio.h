@@ -12,7 +12,16 @@ namespace eng {
 
 class RecordingAudioBackend : public AudioBackend {
   public:
-    enum class Op { PlayMusic, StopMusic, PauseMusic, ResumeMusic, PlayEffect, StopEffect, PauseAllEffects };
+    enum class Op {
+        PlayMusic,
+        StopMusic,
+        PauseMusic,
+        ResumeMusic,
+        PlayEffect,
+        StopEffect,
+        PauseAllEffects,
+        ResumeEffect
+    };
     // One request as it arrived; fields that do not apply to the operation are left empty/zero.
     struct Request {
         Op op;
@@ -36,6 +45,7 @@ class RecordingAudioBackend : public AudioBackend {
                     float gain) override;
     void stopEffect(unsigned id) override;
     void pauseAllEffects() override;
+    bool resumeEffect(unsigned id) override;
     bool isEffectPlaying(unsigned id) override;
 
     const std::vector<Request>& requests() const { return requests_; }

@@ -182,6 +182,13 @@ void MixerAudioBackend::pauseAllEffects() {
     Mix_Pause(-1);
 }
 
+bool MixerAudioBackend::resumeEffect(unsigned id) {
+    const int ch = channelOf(id);
+    if (ch < 0 || !Mix_Paused(ch)) return false;
+    Mix_Resume(ch);
+    return true;
+}
+
 bool MixerAudioBackend::isEffectPlaying(unsigned id) {
     const int ch = channelOf(id);
     return ch >= 0 && Mix_Playing(ch) && !Mix_Paused(ch);

@@ -39,6 +39,7 @@ class MixerAudioBackend : public AudioBackend {
     void stopEffect(unsigned id) override;
     // Paused effects are never resumed; their channels are reclaimed when all others are busy.
     void pauseAllEffects() override;
+    bool resumeEffect(unsigned id) override;
     bool isEffectPlaying(unsigned id) override;
 
   private:
