@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -83,6 +85,19 @@ class ScenarioHamel : public ScenarioFixture {
     // Waits for the next frame on which the tongue is on its way out.
     bool stepUntilExtending(Level* l) {
         return stepUntil([&] { return l->tongue_on && !l->tongue_back; }, 120);
+    }
+
+    // In play: shoots straight up and, a tenth of a second into the shot, puts the given insects
+    // in flight at the tip (each with a turn of that length, see fly); returns once the last of
+    // them is caught, which the next tick does.
+    bool catchOnTheWayOut(Level* l, std::initializer_list<int> which, float turn = 0) {
+        l->insect_wait = kNoMoreInsects;
+        tap(640, 700);
+        if (!stepUntilExtending(l)) return false;
+        step(6);
+        for (int i : which) fly(l, i, l->tongueTip(), 90, turn);
+        const int last = *(which.end() - 1);
+        return stepUntil([&] { return l->insects[last]->tag() == Level::kInsectCaught; }, 3);
     }
 
     static std::vector<int> insectsWithTag(const Level* l, int tag) {
@@ -381,12 +396,7 @@ TEST_F(ScenarioHamel, AnInsectIsCaughtWhenItsReachTouchesTheSquareAboutTheTip) {
 
 TEST_F(ScenarioHamel, ACaughtInsectRidesTheTipInAndIsEatenWhenTheTongueIsIn) {
     Level* l = startPlay();
-    l->insect_wait = kNoMoreInsects;
-    tap(640, 700);
-    ASSERT_TRUE(stepUntilExtending(l));
-    step(6);
-    fly(l, 7, l->tongueTip());
-    ASSERT_TRUE(stepUntil([&] { return l->insects[7]->tag() == Level::kInsectCaught; }, 3));
+    ASSERT_TRUE(catchOnTheWayOut(l, {7}));
     EXPECT_EQ(l->score, 0);
     // Pulled in along with the tip, tick by tick; the shadow comes along.
     int ticks = 0;
@@ -434,12 +444,7 @@ TEST_F(ScenarioHamel, NothingIsCaughtOnTheWayBack) {
 
 TEST_F(ScenarioHamel, AnInsectWhoseTurnEndsOnTheTongueFliesOffAndIsStillEaten) {
     Level* l = startPlay();
-    l->insect_wait = kNoMoreInsects;
-    tap(640, 700);
-    ASSERT_TRUE(stepUntilExtending(l));
-    step(6);
-    fly(l, 65, l->tongueTip(), 90, 0.1f);  // its turn ends soon after it is caught
-    ASSERT_TRUE(stepUntil([&] { return l->insects[65]->tag() == Level::kInsectCaught; }, 3));
+    ASSERT_TRUE(catchOnTheWayOut(l, {65}, 0.1f));  // its turn ends soon after it is caught
     ASSERT_TRUE(stepUntil([&] { return l->insects[65]->tag() == Level::kInsectFlying; }, 12));
     // Now it flies on by itself and leaves the tip behind.
     ASSERT_TRUE(stepUntil([&] { return !l->tongue_on; }, 30));
@@ -455,14 +460,8 @@ TEST_F(ScenarioHamel, AnInsectWhoseTurnEndsOnTheTongueFliesOffAndIsStillEaten) {
 
 TEST_F(ScenarioHamel, OfSeveralInsectsCaughtAtOnceOnlyTheLastIsEatenTheOthersFlyOn) {
     Level* l = startPlay();
-    l->insect_wait = kNoMoreInsects;
-    tap(640, 700);
-    ASSERT_TRUE(stepUntilExtending(l));
-    step(6);
-    const int together[] = {5, 40, 70};
-    for (int i : together) fly(l, i, l->tongueTip(), 90, 0.2f);
-    ASSERT_TRUE(stepUntil([&] { return l->insects[70]->tag() == Level::kInsectCaught; }, 3));
-    for (int i : together) EXPECT_EQ(l->insects[i]->tag(), Level::kInsectCaught) << i;
+    ASSERT_TRUE(catchOnTheWayOut(l, {5, 40, 70}, 0.2f));
+    for (int i : {5, 40, 70}) EXPECT_EQ(l->insects[i]->tag(), Level::kInsectCaught) << i;
     EXPECT_EQ(l->tongue->numberOfRunningActions(), 1u);  // one way back, the last one's
 
     ASSERT_TRUE(stepUntil([&] { return !l->tongue_on; }, 30));
@@ -651,22 +650,25 @@ TEST_F(ScenarioHamel, TheMeadowScrollsDownAndWrapsAsTwoTiles) {
 TEST_F(ScenarioHamel, PauseButtonAndBackKeyStopTheChameleonTheBackgroundPauseDoesNot) {
     struct Case {
         const char* how;
+        std::function<void()> pause;
         bool stopsChameleon;
-    } cases[] = {{"pause button", true}, {"back key", true}, {"background", false}};
+    } cases[] = {
+        {"pause button", [this] { tap(kPauseButton.x, kPauseButton.y); }, true},
+        {"back key", [this] { back(); }, true},
+        // The frame loop stands still in the background; the chameleon sways on behind the menu.
+        {"background",
+         [this] {
+             background();
+             foreground();
+         },
+         false},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
         SetUp();
         Level* l = startPlay();
         stepSeconds(0.2f);
-        const std::string how = c.how;
-        if (how == "pause button")
-            tap(kPauseButton.x, kPauseButton.y);
-        else if (how == "back key")
-            back();
-        else {
-            background();
-            foreground();
-        }
+        c.pause();
         ASSERT_TRUE(l->menu->isVisible());
         EXPECT_TRUE(l->isPaused());
         eng::Node* listed[] = {l->body_group, l->body,     l->eyes[0], l->eyes[1],
