@@ -3,7 +3,9 @@
 #include <cstdio>
 
 #include "app/globals.h"
+#include "engine/assets.h"
 #include "engine/director.h"
+#include "engine/settings.h"
 
 const char* const all_keys_txt[kLevelCount] = {
     "ALIEN_LEVEL_score",  "APPLE_LEVEL_score",    "BEGEMOT_LEVEL_score",  "LABIRINT_LEVEL_score",
@@ -93,6 +95,7 @@ const LevelInfo& levelInfo(int index) {
 }
 
 namespace {
+constexpr int kBestScoreLimit = 9999;  // the counter's four digits
 SceneFactory levelFactories[kLevelCount] = {};
 SceneFactory firstSceneFactory = nullptr;
 
@@ -130,6 +133,18 @@ void level_picked_push(int level) {
     if (!scene) return;
     curr_level = level;
     eng::director().pushScene(scene);
+}
+
+int bestScore(int level) {
+    if (!isValidLevel(level)) return 0;
+    const char* key = all_keys_txt[level];
+    const auto& stored = eng::settings().all();
+    const auto it = stored.find(key);
+    if (it == stored.end()) return 0;
+    const int* v = std::get_if<int>(&it->second);
+    if (v && *v >= 0 && *v <= kBestScoreLimit) return *v;
+    eng::warnOnce(std::string("settings: ") + key + " is not a score from 0 to 9999; reading it as no score yet");
+    return 0;
 }
 
 void nex_lev() {

@@ -73,3 +73,8 @@ void level_picked_replace(int level);
 void level_picked_push(int level);
 // The following mini-game, wrapping from 14 to 0.
 void nex_lev();
+
+// The stored best score of a mini-game (its key in all_keys_txt), 0 when none is stored. An entry
+// that is not a score of 0-9999 (a hand-edited -5, or 2147483647, or a bool) reads as absent, with
+// one warning, so the list shows "0000" and the next game can beat it.
+int bestScore(int level);

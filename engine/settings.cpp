@@ -1,13 +1,17 @@
 // The settings store on disk: one JSON object of bools and integers, rewritten whole and
-// atomically on every change so that a crash or a full disk never leaves half a file behind.
+// atomically on every change so that a crash or a full disk never leaves half a file behind, and
+// merged with what is stored so that two copies of the game on one data directory keep each
+// other's changes.
 #include "engine/settings.h"
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +22,7 @@
 #include <sstream>
 
 #include "engine/assets.h"
+#include "engine/atomic_file.h"
 
 namespace eng {
 
@@ -25,20 +30,50 @@ namespace {
 
 using nlohmann::json;
 
-enum class ReadResult { Missing, Read, Unreadable };
+// A settings file larger than this is not ours (a few hundred bytes in practice): it is treated
+// as damaged instead of being read into memory.
+constexpr size_t kLargestSettingsFile = 1 << 20;
 
-ReadResult readWholeFile(const std::string& path, std::string& out) {
+enum class ReadResult { Missing, Read, Unreadable, TooLarge };
+
+// Reads a regular file of at most kLargestSettingsFile bytes. Anything else (a directory, a FIFO,
+// a device) is unreadable; why says what went wrong.
+ReadResult readSettingsFile(const std::string& path, std::string& out, std::string& why) {
+    // O_NONBLOCK: opening a FIFO planted under the name must not wait for a writer.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return ReadResult::Missing;
+        why = std::strerror(errno);
+        return ReadResult::Unreadable;
+    }
     struct stat st;
-    if (::stat(path.c_str(), &st) != 0)
-        return errno == ENOENT || errno == ENOTDIR ? ReadResult::Missing : ReadResult::Unreadable;
-    if (!S_ISREG(st.st_mode)) return ReadResult::Unreadable;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return ReadResult::Unreadable;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) return ReadResult::Unreadable;
-    out = ss.str();
-    return ReadResult::Read;
+    ReadResult result = ReadResult::Read;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        why = "not a regular file";
+        result = ReadResult::Unreadable;
+    } else if (static_cast<uint64_t>(st.st_size) > kLargestSettingsFile) {
+        result = ReadResult::TooLarge;
+    } else {
+        out.clear();
+        char buf[16384];
+        for (;;) {
+            const ssize_t n = ::read(fd, buf, sizeof buf);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                why = std::strerror(errno);
+                result = ReadResult::Unreadable;
+                break;
+            }
+            if (n == 0) break;
+            out.append(buf, static_cast<size_t>(n));
+            if (out.size() > kLargestSettingsFile) {  // it grew while being read
+                result = ReadResult::TooLarge;
+                break;
+            }
+        }
+    }
+    ::close(fd);
+    return result;
 }
 
 bool toValue(const json& v, Settings::Value& out) {
@@ -61,6 +96,22 @@ bool toValue(const json& v, Settings::Value& out) {
     return false;
 }
 
+// The usable entries of a settings text; names of the others go to skipped. False when the text
+// is not a JSON object at all.
+bool parseEntries(const std::string& text, std::map<std::string, Settings::Value>& values,
+                  std::string& skipped) {
+    const json j = json::parse(text, nullptr, /*allow_exceptions=*/false);
+    if (j.is_discarded() || !j.is_object()) return false;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        Settings::Value v;
+        if (toValue(it.value(), v))
+            values[it.key()] = v;
+        else
+            skipped += (skipped.empty() ? "\"" : ", \"") + it.key() + "\"";
+    }
+    return true;
+}
+
 std::string serialise(const std::map<std::string, Settings::Value>& values) {
     json j = json::object();
     for (const auto& [key, v] : values) {
@@ -71,19 +122,6 @@ std::string serialise(const std::map<std::string, Settings::Value>& values) {
     }
     // Keys are written as given; bytes that are not UTF-8 are replaced rather than failing.
     return j.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
-}
-
-bool writeAll(int fd, const std::string& text) {
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
 }
 
 void syncDirectory(const std::string& dir) {
@@ -104,77 +142,109 @@ void Settings::open(const std::string& dataDir) {
     dir_ = dataDir.empty() ? "." : dataDir;
     path_ = dir_ + "/settings.json";
     writeWarned_ = false;
+    readOnly_ = false;
+    pending_.clear();
     std::error_code ec;
     std::filesystem::create_directories(dir_, ec);
     if (ec) warn("settings: cannot create the data directory " + dir_ + ": " + ec.message());
+    removeStaleTemporaries();
     load();
+}
+
+// A copy killed in the middle of a save leaves its temporary file behind. Ones older than any save
+// could take are removed; younger ones may belong to a second copy that is saving right now.
+void Settings::removeStaleTemporaries() {
+    const std::string prefix = "settings.json.tmp.";
+    const auto now = std::filesystem::file_time_type::clock::now();
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(dir_, ec)) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind(prefix, 0) != 0 || !e.is_regular_file(ec) || e.is_symlink(ec)) continue;
+        const auto age = now - e.last_write_time(ec);
+        if (!ec && age > std::chrono::minutes(10)) std::filesystem::remove(e.path(), ec);
+    }
 }
 
 void Settings::openInMemory() {
     dir_.clear();
     path_.clear();
     values_.clear();
+    pending_.clear();
     writeWarned_ = false;
+    readOnly_ = false;
 }
 
 void Settings::load() {
     values_.clear();
-    std::string text;
-    const ReadResult r = readWholeFile(path_, text);
-    if (r == ReadResult::Missing) return;
-    json j;
-    if (r == ReadResult::Read) j = json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (r == ReadResult::Unreadable || j.is_discarded() || !j.is_object()) {
-        // Keep the damaged file for a human to look at instead of overwriting it unseen.
-        const std::string bad = path_ + ".bad";
-        const bool kept = std::rename(path_.c_str(), bad.c_str()) == 0;
-        warn("settings: " + path_ + " is unreadable or not a JSON object; starting from the defaults" +
-             (kept ? " (kept as " + bad + ")"
-                   : " (could not move it aside: " + std::string(std::strerror(errno)) + ")"));
-        return;
+    std::string text, why;
+    switch (readSettingsFile(path_, text, why)) {
+        case ReadResult::Missing:
+            return;
+        case ReadResult::Unreadable:
+            // Not ours to judge: the file may be fine for its owner. Leave it, and do not overwrite it.
+            readOnly_ = true;
+            warn("settings: cannot read " + path_ + " (" + why +
+                 "); starting from the defaults, and changes are kept for this run only");
+            return;
+        case ReadResult::TooLarge:
+            keepDamagedAside("is larger than 1 MB");
+            return;
+        case ReadResult::Read:
+            break;
     }
     std::string skipped;
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        Value v;
-        if (toValue(it.value(), v))
-            values_[it.key()] = v;
-        else
-            skipped += (skipped.empty() ? "\"" : ", \"") + it.key() + "\"";
+    if (!parseEntries(text, values_, skipped)) {
+        values_.clear();
+        keepDamagedAside("is not a JSON object");
+        return;
     }
     if (skipped.empty()) return;
     // The next change rewrites the file without those entries, so a copy of the original is kept
-    // aside first, as for a damaged file.
-    const std::string bad = path_ + ".bad";
-    std::error_code ec;
-    std::filesystem::copy_file(path_, bad, std::filesystem::copy_options::overwrite_existing, ec);
+    // aside first, as for a damaged file. Written afresh, never through whatever bears the name.
+    std::string error;
+    const bool kept = replaceFileAtomically(path_ + ".bad", text, error);
     warn("settings: ignored entries that are not a bool or an integer in " + path_ + ": " + skipped +
-         (ec ? " (could not keep a copy: " + ec.message() + ")" : " (original kept as " + bad + ")"));
+         (kept ? " (original kept as " + path_ + ".bad)" : " (could not keep a copy: " + error + ")"));
+}
+
+// Keeps a damaged file for a human to look at instead of overwriting it unseen. A rename replaces
+// whatever is called .bad (a planted link included) and writes through nothing.
+void Settings::keepDamagedAside(const std::string& what) {
+    const std::string bad = path_ + ".bad";
+    const bool kept = std::rename(path_.c_str(), bad.c_str()) == 0;
+    warn("settings: " + path_ + " " + what + "; starting from the defaults" +
+         (kept ? " (kept as " + bad + ")"
+               : " (could not move it aside: " + std::string(std::strerror(errno)) + ")"));
+}
+
+// Another copy of the game may have saved since this one read the file: its entries are taken
+// over, and only the keys this copy changed since its last save are written over them.
+void Settings::mergeStoredEntries() {
+    std::string text, why;
+    if (readSettingsFile(path_, text, why) != ReadResult::Read) return;
+    std::map<std::string, Value> stored;
+    std::string skipped;
+    if (!parseEntries(text, stored, skipped)) return;
+    for (const auto& [key, v] : stored)
+        if (!pending_.count(key)) values_[key] = v;
 }
 
 void Settings::save() {
-    if (path_.empty()) return;
-    const std::string tmp = path_ + ".tmp";
-    const std::string text = serialise(values_);
+    if (path_.empty() || readOnly_) return;
+    // Two copies saving at once take turns, so neither loses the other's change (best effort: a
+    // file system without locks still gets whole files, only the merge may miss a key).
+    const int dirFd = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) ::flock(dirFd, LOCK_EX);
+    mergeStoredEntries();
     std::string failure;
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        failure = "cannot create " + tmp + ": " + std::strerror(errno);
-    } else {
-        const bool ok = writeAll(fd, text) && ::fsync(fd) == 0;
-        const int err = errno;
-        const bool closed = ::close(fd) == 0;
-        if (!ok || !closed) {
-            failure = "cannot write " + tmp + ": " + std::strerror(ok ? errno : err);
-        } else if (std::rename(tmp.c_str(), path_.c_str()) != 0) {
-            failure = "cannot replace " + path_ + ": " + std::strerror(errno);
-        }
-        if (!failure.empty()) ::unlink(tmp.c_str());
-    }
-    if (!failure.empty()) {
+    const bool saved = replaceFileAtomically(path_, serialise(values_), failure);
+    if (dirFd >= 0) ::close(dirFd);  // also releases the lock
+    if (!saved) {
         if (!writeWarned_) warn("settings: " + failure + "; changes are kept for this run only");
         writeWarned_ = true;
         return;
     }
+    pending_.clear();
     syncDirectory(dir_);
 }
 
@@ -192,6 +262,7 @@ void Settings::setBool(const std::string& key, bool v) {
     auto it = values_.find(key);
     if (it != values_.end() && it->second == Value(v)) return;
     values_[key] = v;
+    pending_.insert(key);
     save();
 }
 
@@ -199,6 +270,7 @@ void Settings::setInt(const std::string& key, int v) {
     auto it = values_.find(key);
     if (it != values_.end() && it->second == Value(v)) return;
     values_[key] = v;
+    pending_.insert(key);
     save();
 }
 

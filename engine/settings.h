@@ -1,10 +1,13 @@
 // Persistent key-value store of bools and ints (a JSON object in <dataDir>/settings.json).
-// Every change is written at once and atomically (temp file, fsync, rename). A missing file is an
-// empty store; a corrupt or unreadable one gives the defaults, prints one warning line and is kept
-// as settings.json.bad; a failed write prints one warning and the game goes on.
+// Every change is written at once and atomically (a unique temporary file, fsync, rename), over
+// what is stored by then, so two copies of the game never undo each other's changes. A missing file
+// is an empty store; a corrupt one (or one over 1 MB) gives the defaults, prints one warning line
+// and is kept as settings.json.bad; one that cannot be read at all is left alone, and changes are
+// then kept for the run only; a failed write prints one warning and the game goes on.
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 #include <variant>
 
@@ -29,11 +32,16 @@ class Settings {
     const std::map<std::string, Value>& all() const { return values_; }
 
   private:
+    void removeStaleTemporaries();
     void load();
+    void keepDamagedAside(const std::string& what);
+    void mergeStoredEntries();
     void save();
     std::string dir_, path_;
     std::map<std::string, Value> values_;
-    bool writeWarned_ = false;  // one warning per opened store for failed writes
+    std::set<std::string> pending_;  // keys changed since the last successful save
+    bool writeWarned_ = false;       // one warning per opened store for failed writes
+    bool readOnly_ = false;          // the file exists but could not be read: never overwrite it
 };
 
 inline Settings& settings() {

@@ -354,7 +354,7 @@ void LevelLayer::createPanel() {
 
 void LevelLayer::finishPanel() {
     const char* key = all_keys_txt[levelIndex_];
-    const int best = eng::settings().getInt(key, 0);
+    const int best = bestScore(levelIndex_);
     if (best < score) eng::settings().setInt(key, score);
     panel->ramka_success(score, best);
     is_finished = true;

@@ -143,7 +143,7 @@ void SelectLevelScene::onEnter() {
 void SelectLevelScene::set_vals() {
     for (int i = 0; i < kLevelCount; ++i) {
         char text[16];
-        std::snprintf(text, sizeof text, "%04d", eng::settings().getInt(all_keys_txt[i], 0));
+        std::snprintf(text, sizeof text, "%04d", bestScore(i));
         box_labels[i]->setString(text);
     }
 }

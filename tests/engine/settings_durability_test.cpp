@@ -68,6 +68,14 @@ int lastReported(int report, int fallback) {
     return last;
 }
 
+// Temporary files a killed writer left beside the store.
+int temporariesIn(const fs::path& dir) {
+    int n = 0;
+    for (const auto& e : fs::directory_iterator(dir))
+        n += e.path().filename().string().rfind("settings.json.tmp.", 0) == 0;
+    return n;
+}
+
 TEST(SettingsDurability, KilledMidRewriteTheFileHoldsTheOldOrTheNewValue) {
     TempDir dir;
     eng::settings().open(dir.path().string());
@@ -101,7 +109,7 @@ TEST(SettingsDurability, KilledMidRewriteTheFileHoldsTheOldOrTheNewValue) {
         ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended on its own with status " << status;
         const int reported = lastReported(pipeEnds[0], first);
         ::close(pipeEnds[0]);
-        killsMidWrite += fs::exists(dir / "settings.json.tmp");
+        killsMidWrite += temporariesIn(dir.path()) > 0;
 
         // Read it as any JSON reader would, then as the game does.
         const nlohmann::json onDisk =
@@ -157,10 +165,11 @@ std::vector<Damage> damages() {
          {{"Tivsoundon", false}, {"APPLE_LEVEL_score", 7}},
          false},
         {"10 MB of zero bytes", std::string(kTenMegabytes, '\0'), {}, true},
+        // Over 1 MB is not a settings file of ours: it is not read into memory at all.
         {"10 MB of text in one entry",
          R"({"JIRAF_LEVEL_score": 40, "notes": ")" + std::string(kTenMegabytes, 'x') + R"("})",
-         {{"JIRAF_LEVEL_score", 40}},
-         false},
+         {},
+         true},
     };
 }
 

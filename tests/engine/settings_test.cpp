@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -127,12 +129,6 @@ TEST_F(SettingsTest, FailedWritesWarnOnceAndKeepValuesInMemory) {
         std::function<fs::path(const fs::path&)> prepare;  // returns the data directory to open
     };
     const Case cases[] = {
-        // (Permissions do not stop root, so the temp file's name is taken by a directory instead.)
-        {"temp file cannot be created",
-         [](const fs::path& d) {
-             fs::create_directory(d / "settings.json.tmp");
-             return d;
-         }},
         {"data directory is a file",
          [](const fs::path& d) {
              writeFile(d / "not-a-dir", "x");
@@ -182,4 +178,119 @@ TEST_F(SettingsTest, DefaultDataDirFollowsXdgThenHome) {
 
     if (oldXdg) setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
     if (oldHome) setenv("HOME", savedHome.c_str(), 1);
+}
+
+// Names beside the store that someone else planted (a data directory in a shared temporary folder):
+// the store writes through none of them and settings.json stays a plain file.
+TEST_F(SettingsTest, PlantedNamesBesideTheStoreAreNeverWrittenThrough) {
+    const fs::path victim = dir / "victim.txt";
+    writeFile(victim, "keep me");
+    fs::create_directory(dir / "settings.json.tmp");               // the old fixed temporary name
+    fs::create_symlink(victim, dir / "settings.json.tmp.000000");  // a guess at a unique one
+    fs::create_symlink(victim, dir / "settings.json.bad");
+    writeFile(file(), R"({"Tivmusicon": false, "notes": "x"})");  // an entry to skip: a copy goes to .bad
+
+    const std::string err = openCapturing(dir);
+    EXPECT_EQ(countLines(err, "tinymeadow: warning: "), 1) << err;
+    settings().setInt("ALIEN_LEVEL_score", 5);
+    EXPECT_EQ(readFile(victim), "keep me");
+    EXPECT_FALSE(fs::is_symlink(file()));
+    EXPECT_FALSE(fs::is_symlink(dir / "settings.json.bad"));
+    EXPECT_NE(readFile(dir / "settings.json.bad").find("notes"), std::string::npos);
+    const auto j = nlohmann::json::parse(readFile(file()));
+    EXPECT_EQ(j["ALIEN_LEVEL_score"], 5);
+
+    // A damaged store moved aside replaces the link named .bad, not its target.
+    fs::remove(dir / "settings.json.bad");
+    fs::create_symlink(victim, dir / "settings.json.bad");
+    writeFile(file(), "{ broken");
+    openCapturing(dir);
+    EXPECT_EQ(readFile(victim), "keep me");
+    EXPECT_EQ(readFile(dir / "settings.json.bad"), "{ broken");
+}
+
+// A store that exists but cannot be read is not judged damaged: it is left exactly as it is, one
+// warning says so, and nothing is written over it during the run.
+TEST_F(SettingsTest, AStoreThatCannotBeReadIsLeftAloneAndNotOverwritten) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> plant;
+    };
+    const Case cases[] = {
+        {"a directory", [](const fs::path& f) { fs::create_directory(f); }},
+        {"a FIFO (opening it must not wait)",
+         [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0644), 0); }},
+        // Root reads anything; this case shows the rule for a normal user only.
+        {"unreadable for its user",
+         [](const fs::path& f) {
+             writeFile(f, R"({"ALIEN_LEVEL_score": 77})");
+             fs::permissions(f, fs::perms::none);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(file());
+        if (std::string(c.what) == "unreadable for its user" && ::geteuid() == 0) continue;
+        c.plant(file());
+        const auto before = fs::status(file()).type();
+        const std::string err = openCapturing(dir);
+        EXPECT_EQ(countLines(err, "tinymeadow: warning: "), 1) << err;
+        EXPECT_NE(err.find("kept for this run only"), std::string::npos) << err;
+        settings().setBool("Tivmusicon", false);
+        EXPECT_FALSE(settings().getBool("Tivmusicon", true));
+        EXPECT_EQ(fs::status(file()).type(), before);
+        EXPECT_FALSE(fs::exists(dir / "settings.json.bad"));
+        std::error_code ec;
+        fs::permissions(file(), fs::perms::owner_all, ec);
+    }
+}
+
+// Two copies of the game on one data directory: each save writes only what that copy changed
+// over what is stored by then, so neither undoes the other's best score.
+TEST_F(SettingsTest, TwoCopiesKeepEachOthersChanges) {
+    auto inOtherCopy = [this](const std::function<void()>& work) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            settings().open(dir.string());
+            work();
+            _exit(0);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    };
+    openCapturing(dir);
+    settings().setInt("ALIEN_LEVEL_score", 10);
+    inOtherCopy([] {
+        settings().setInt("ALIEN_LEVEL_score", 80);  // a better game in the other window
+        settings().setInt("APPLE_LEVEL_score", 3);
+    });
+    settings().setBool("Tivmusicon", false);  // this copy's next save
+    const auto j = nlohmann::json::parse(readFile(file()));
+    EXPECT_EQ(j["ALIEN_LEVEL_score"], 80);
+    EXPECT_EQ(j["APPLE_LEVEL_score"], 3);
+    EXPECT_EQ(j["Tivmusicon"], false);
+    EXPECT_EQ(settings().getInt("ALIEN_LEVEL_score", 0), 80);
+
+    // Both toggling at once, hundreds of times: every save lands whole and none is lost.
+    auto toggler = [this](const char* key) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            settings().open(dir.string());
+            for (int i = 1; i <= 300; ++i) settings().setInt(key, i);
+            _exit(0);
+        }
+        return child;
+    };
+    const pid_t a = toggler("HAMEL_LEVEL_score"), b = toggler("KASTR_LEVEL_score");
+    for (pid_t p : {a, b}) {
+        int status = 0;
+        ::waitpid(p, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    const auto both = nlohmann::json::parse(readFile(file()));
+    EXPECT_EQ(both["HAMEL_LEVEL_score"], 300);
+    EXPECT_EQ(both["KASTR_LEVEL_score"], 300);
+    EXPECT_EQ(both["ALIEN_LEVEL_score"], 80);
 }

@@ -1,6 +1,7 @@
 // The level list driven headless: the strip's layout, drags and swipes, side taps, arrows, the
 // snap, launching a game and coming back to it.
 #include <cmath>
+#include <sstream>
 #include <string>
 
 #include "app/globals.h"
@@ -13,6 +14,13 @@
 #include "tests/game/test_support.h"
 
 namespace {
+
+int countLines(const std::string& text, const std::string& needle) {
+    int n = 0;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) n += line.find(needle) != std::string::npos;
+    return n;
+}
 
 constexpr float kStripRowY = 384;
 constexpr float kRightThirdX = 1000, kLeftThirdX = 200, kCentreX = 640;
@@ -318,6 +326,30 @@ TEST_F(ScenarioSelectLevel, ASecondTapDuringTheLaunchPushesNoSecondGame) {
     stepSeconds(0.3f);
     EXPECT_EQ(scenes(), 2u);
     EXPECT_EQ(countEffect("ding"), 2);
+}
+
+// Hand-edited best scores that no game could have stored read as no score yet, with one warning
+// each, and the next game's score replaces them.
+TEST_F(ScenarioSelectLevel, BestScoresOutsideTheCounterReadAsNone) {
+    eng::settings().setInt(all_keys_txt[0], -5);
+    eng::settings().setInt(all_keys_txt[1], 2147483647);
+    eng::settings().setBool(all_keys_txt[2], true);
+    eng::settings().setInt(all_keys_txt[3], 10000);
+    eng::settings().setInt(all_keys_txt[4], 9999);
+    testing::internal::CaptureStderr();
+    start();
+    const std::string err = testing::internal::GetCapturedStderr();
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(scoreLabel(i)->string(), "0000") << i;
+        EXPECT_EQ(countLines(err, all_keys_txt[i]), 1) << err;
+    }
+    EXPECT_EQ(scoreLabel(4)->string(), "9999");
+
+    LevelLayer* game = (level_picked_push(1), step(), level());
+    ASSERT_NE(game, nullptr);
+    game->score = 1;
+    game->lev_success();
+    EXPECT_EQ(eng::settings().getInt(all_keys_txt[1], 0), 1);
 }
 
 TEST_F(ScenarioSelectLevel, ABestScoreStoredWhileAGameRanShowsOnItsBoxOnReturn) {

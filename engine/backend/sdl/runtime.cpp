@@ -132,6 +132,8 @@ bool Runtime::Impl::openWindow(const RuntimeOptions& opts) {
         warn(std::string("cannot create a renderer: ") + SDL_GetError());
         return false;
     }
+    if (const int side = renderer_->largestTextureSide(); side > 0)
+        assets().setLargestPictureSide(std::min(side, AssetProvider::kLargestPictureSide));
     keepGlDriverLoaded();
     SDL_StopTextInput();  // no on-screen keyboard or IME: the game reads no text
     return true;

@@ -93,7 +93,7 @@ TextureId TextureCache::picture(const std::string& relPath) {
 }
 
 TextureId TextureCache::loadPicture(const std::string& relPath) {
-    const std::string path = assets().resolve(relPath);  // warns when missing
+    const std::string path = assets().resolvePicture(relPath);  // warns when missing or too large
     if (path.empty()) return placeholder(relPath);
     auto known = files_.find(path);
     if (known != files_.end()) return known->second;
