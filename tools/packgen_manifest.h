@@ -7,7 +7,7 @@
 //   width, height   1..4096 pixels (the picture's content size in design units)
 //   colour  #rrggbb, or #rrggbbaa for see-through pictures (glass, clouds, shadows)
 //   shape   ellipse | roundbox | circle | triangle | bar | ring | box | ramp_left | ramp_right
-//   label   short readable name drawn on the picture
+//   label   short name of the picture, written on it only for developers (packgen --labels)
 // resources/sounds.tsv:
 //   path  kind  seconds
 //   path    "sfx/<name>.ogg" with kind "effect", or "mfx/<name>.ogg" with kind "music"
