@@ -377,7 +377,10 @@ INSTANTIATE_TEST_SUITE_P(Halves, ScenarioPinballFlipSide,
                                            SideRow{"X689", 689, Level::kLeft},
                                            SideRow{"X689point9", 689.9f, Level::kLeft},
                                            SideRow{"X690", 690, Level::kRight},
-                                           SideRow{"RightEdge", 1279, Level::kRight}),
+                                           SideRow{"RightEdge", 1279, Level::kRight},
+                                           // Far off any screen (the runtime passes what it gets).
+                                           SideRow{"FarLeft", -3e9f, Level::kLeft},
+                                           SideRow{"FarRight", 3e9f, Level::kRight}),
                          [](const ::testing::TestParamInfo<SideRow>& p) { return p.param.name; });
 
 TEST_F(ScenarioPinball, AFlippedFlipperSwingsUpAndFallsBackToRestInPlace) {
