@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <set>
@@ -74,6 +75,30 @@ void AssetProvider::setRoots(std::vector<std::string> roots) {
     pictureSizes_.clear();
 }
 
+void AssetProvider::setLargestPictureSide(int pixels) {
+    largestSide_ = std::clamp(pixels, 1, kLargestPictureSide);
+    pictureSizes_.clear();
+}
+
+std::string AssetProvider::resolvePicture(const std::string& relPath) {
+    if (!isSafeRelativePath(relPath)) return resolve(relPath);  // refused there, with its warning
+    for (const std::string& root : roots_) {
+        std::string full = root.empty() ? relPath : root + "/" + relPath;
+        if (!isRegularFile(full)) continue;
+        Size size;
+        const float side = static_cast<float>(largestSide_);
+        if (readPngSize(full, size) && (size.width > side || size.height > side)) {
+            warnOnce("picture \"" + full + "\" is " + std::to_string(static_cast<long long>(size.width)) +
+                     " x " + std::to_string(static_cast<long long>(size.height)) + ", larger than " +
+                     std::to_string(largestSide_) + " a side; not loading it");
+            continue;
+        }
+        return full;
+    }
+    warnOnce("missing asset \"" + relPath + "\"");
+    return "";
+}
+
 std::string AssetProvider::resolve(const std::string& relPath) {
     if (!isSafeRelativePath(relPath)) {
         warnOnce("asset path refused (absolute, empty or with ..): \"" + relPath + "\"");
@@ -91,7 +116,7 @@ Size AssetProvider::pictureSize(const std::string& relPath) {
     auto it = pictureSizes_.find(relPath);
     if (it != pictureSizes_.end()) return it->second;
     Size size = kPlaceholderSize;
-    const std::string full = resolve(relPath);
+    const std::string full = resolvePicture(relPath);
     if (!full.empty() && !readPngSize(full, size)) {
         warnOnce("unreadable picture \"" + relPath + "\"; using a 64 x 64 placeholder");
         size = kPlaceholderSize;

@@ -16,9 +16,14 @@ namespace eng {
 
 class AssetProvider {
   public:
+    static constexpr int kLargestPictureSide = 8192;
     virtual ~AssetProvider() = default;
     // Full path of the first existing file, or "" when missing (warns once per path).
     virtual std::string resolve(const std::string& relPath);
+    // Like resolve, for pictures: a file whose header claims more than largestPictureSide() on a
+    // side is refused with one warning (decoding it could take gigabytes or crash the decoder), and
+    // the next root's picture (the generated one, at its listed size) is used instead.
+    std::string resolvePicture(const std::string& relPath);
     // Pixel size of a picture (read from the PNG header; 64 x 64 when missing or unreadable).
     virtual Size pictureSize(const std::string& relPath);
     // Size of a rendered line of text. The base class estimates it from the glyph count; the SDL
@@ -26,6 +31,9 @@ class AssetProvider {
     virtual Size textSize(const std::string& fontPath, float fontSize, const std::string& text);
 
     void setRoots(std::vector<std::string> roots);
+    // The largest side a picture may have (the renderer's largest texture, at most 8192).
+    void setLargestPictureSide(int pixels);
+    int largestPictureSide() const { return largestSide_; }
     const std::vector<std::string>& roots() const { return roots_; }
 
   protected:
@@ -33,6 +41,7 @@ class AssetProvider {
 
   private:
     std::unordered_map<std::string, Size> pictureSizes_;  // by relative path; cleared by setRoots
+    int largestSide_ = kLargestPictureSide;
 };
 
 AssetProvider& assets();

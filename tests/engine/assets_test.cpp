@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -75,6 +76,38 @@ TEST_F(AssetsTest, MissingOrUnreadablePicturesWarnOnceAndGetAPlaceholderSize) {
     EXPECT_EQ(provider.pictureSize(missing), (Size{64, 64}));
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "tinymeadow: warning: missing asset \"" + missing + "\"\n");
+}
+
+// A picture dropped into the first root whose header claims a huge size is never decoded: the
+// generated one behind it is used, at its own size, with one warning; with no other, the
+// placeholder.
+TEST_F(AssetsTest, PicturesLargerThanTheLargestTextureAreRefused) {
+    const std::pair<uint32_t, uint32_t> claims[] = {{30000, 30000}, {2147483647u, 2147483647u}, {8193, 10}};
+    for (const auto& [w, h] : claims) {
+        SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+        const std::string name = "AlienLevel/huge" + std::to_string(w) + "x" + std::to_string(h) + ".png";
+        write(dir / "mine" / name, pngHeader(w, h) + std::string(100, 'x'));
+        write(dir / "pack" / name, pngHeader(240, 120));
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(provider.pictureSize(name), (Size{240, 120}));
+        EXPECT_EQ(provider.resolvePicture(name), (dir / "pack" / name).string());
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("larger than 8192 a side"), std::string::npos) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    }
+    write(dir / "mine" / "AlienLevel" / "alone.png", pngHeader(9000, 9000));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(provider.pictureSize("AlienLevel/alone.png"), (Size{64, 64}));
+    testing::internal::GetCapturedStderr();
+
+    // A renderer with smaller textures lowers the limit; exactly the limit is still fine.
+    provider.setLargestPictureSide(4096);
+    write(dir / "mine" / "AlienLevel" / "edge.png", pngHeader(4096, 4096));
+    write(dir / "mine" / "AlienLevel" / "over.png", pngHeader(4097, 16));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(provider.pictureSize("AlienLevel/edge.png"), (Size{4096, 4096}));
+    EXPECT_EQ(provider.pictureSize("AlienLevel/over.png"), (Size{64, 64}));
+    testing::internal::GetCapturedStderr();
 }
 
 TEST_F(AssetsTest, PathsThatLeaveTheRootsAreRefused) {

@@ -1,5 +1,6 @@
 #include "engine/backend/sdl/sdl_renderer.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
@@ -89,6 +90,12 @@ Renderer::Renderer(SDL_Renderer* r, FontCache& fonts)
     : renderer_(r),
       flushAfterPresent_(offscreenFlush(r)),
       textures_(std::make_unique<TextureCache>(r, fonts)) {}
+
+int Renderer::largestTextureSide() const {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer_, &info) != 0) return 0;
+    return std::min(info.max_texture_width, info.max_texture_height);
+}
 
 Renderer::~Renderer() {
     textures_.reset();  // textures die before their renderer

@@ -28,6 +28,8 @@ class Renderer {
     SDL_Renderer* get() const { return renderer_; }
     Size outputSize() const;
     TextureCache& textures() { return *textures_; }
+    // The largest texture side the driver accepts (0 when it does not say).
+    int largestTextureSide() const;
 
     // Clears and draws root (the running scene; may be null) into the back buffer.
     void draw(Node* root, Size designSize);
