@@ -41,12 +41,6 @@ class ScenarioSkakalka : public ScenarioFixture {
         return l;
     }
 
-    // Runs the clock out: the next clock step ends the game.
-    void endGame(Level* l) {
-        l->clock_hand->setRotation(360);
-        ASSERT_TRUE(stepUntil([&] { return l->is_finished; }, 10));
-    }
-
     // Taps when the rope, coming down in front, is `ahead` steps from the start of the danger
     // window (the last 20 steps of the front half), as a child who watches it would.
     bool tapIfRopeIsNear(Level* l, int ahead) {
@@ -584,13 +578,8 @@ class BinarySkakalkaScript : public binary_test::BinaryFixture {};
 
 TEST_F(BinarySkakalkaScript, ScriptJumpsOverTheRopeEveryTurnFromTheStartToThePanel) {
     using namespace binary_test;
-    std::string script = readFile(fs::path(TM_SOURCE_DIR) / "tests/scripts/Skakalka_level.txt");
+    std::string script = levelScript("Skakalka_level.txt");
     ASSERT_FALSE(script.empty());
-    // Screenshots go into this test's own directory (itself under /tmp: search on past each one).
-    const std::string into = dir_.path().string() + "/";
-    for (size_t at = script.find("/tmp/"); at != std::string::npos;
-         at = script.find("/tmp/", at + into.size()))
-        script.replace(at, 5, into);
     script += "dump end.json\n";
     const RunResult r = runScript(script, {"--level", "13"}, 1);
     ASSERT_EQ(r.status, 0) << r.err;
