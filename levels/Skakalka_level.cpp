@@ -223,6 +223,22 @@ void Skakalka_level::jump_end() {
     jumping = false;
 }
 
+std::vector<eng::Node*> Skakalka_level::jumpingNodes() const {
+    return {character, leg_left, leg_right, ear_left, ear_right};
+}
+
+void Skakalka_level::pauseExtras() {
+    for (eng::Node* n : jumpingNodes()) n->pause();
+}
+
+void Skakalka_level::backgroundPauseExtras() {
+    pauseExtras();
+}
+
+void Skakalka_level::resumeExtras() {
+    for (eng::Node* n : jumpingNodes()) n->resume();
+}
+
 // ---- the rope ----
 
 void Skakalka_level::onStartTimeLevel() {

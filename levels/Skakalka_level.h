@@ -10,6 +10,8 @@
 // ticks of a half turn. The state is public so that tests can look into it.
 #pragma once
 
+#include <vector>
+
 #include "engine/sprite.h"
 #include "frame/LevelLayer.h"
 
@@ -58,8 +60,14 @@ class Skakalka_level : public LevelLayer {
     void InitAll() override;
     void levelTouchBegan(const myTouchEvent& ev, const eng::Touch& t) override;
     void onStartTimeLevel() override;
+    void pauseExtras() override;
+    void resumeExtras() override;
+    void backgroundPauseExtras() override;
 
   private:
+    // The character and the parts a jump moves: a jump in the air when the game pauses waits with
+    // the rope, instead of landing behind the menu and leaving the child no time to jump again.
+    std::vector<eng::Node*> jumpingNodes() const;
     void addCharacter();
     void addFace();
     void startIdleAnimations();

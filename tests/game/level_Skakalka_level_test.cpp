@@ -8,10 +8,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "engine/director.h"
 #include "engine/settings.h"
 #include "frame/Levele_class.h"
 #include "frame/Menu1.h"
@@ -530,6 +532,38 @@ TEST_F(ScenarioSkakalka, ThePauseMenuStopsTheRopeAndTakesTheTaps) {
     ASSERT_FALSE(l->menu->isVisible());
     step(3);
     EXPECT_NE(l->step, step0);
+}
+
+// A jump in the air when the game pauses (button, back key or background) hangs there with the
+// rope and lands as much later as the pause lasted, so the child is not struck after continue.
+TEST_F(ScenarioSkakalka, AJumpInTheAirWaitsThroughAPause) {
+    const std::function<void()> pauses[] = {[this] { tap(kPauseButton.x, kPauseButton.y); },
+                                            [this] { back(); },
+                                            [this] {
+                                                background();
+                                                foreground();
+                                            }};
+    for (const auto& pause : pauses) {
+        Level* l = startPlay();
+        l->unschedule("shed1");  // no rope, no strikes
+        down(kAway.x, kAway.y);
+        step(6);
+        up(kAway.x, kAway.y);
+        const float inAir = l->character->y();
+        const float kick = l->leg_left->rotation();
+        pause();
+        ASSERT_TRUE(l->menu->isVisible());
+        stepSeconds(2);
+        EXPECT_EQ(l->character->y(), inAir);
+        EXPECT_EQ(l->leg_left->rotation(), kick);
+        EXPECT_TRUE(l->jumping);
+        tap(kMenuContinue.x, kMenuContinue.y);
+        ASSERT_FALSE(l->menu->isVisible());
+        step(30);
+        EXPECT_FALSE(l->jumping);
+        EXPECT_NEAR(l->character->y(), 300, 0.01f);
+        eng::director().reset();
+    }
 }
 
 // ---- the end ----
