@@ -14,6 +14,7 @@ namespace {
 
 // A typo such as "wait 60000000000" would otherwise hold a headless run for years.
 constexpr uint64_t kMaxWaitFrames = 100000000;
+constexpr uint64_t kLargestScriptBytes = 16u << 20;
 
 struct LineParse {
     std::optional<Command> command;  // none for blank and comment lines
@@ -189,32 +190,48 @@ uint64_t framesForSeconds(double seconds) {
 
 ParsedScript parseScript(const std::string& text) {
     ParsedScript out;
-    std::istringstream in(text);
+    // Editors on some systems save a byte-order mark first; it is not part of the first command.
+    const bool bom = text.compare(0, 3, "\xEF\xBB\xBF") == 0;
+    std::istringstream in(bom ? text.substr(3) : text);
     int lineNo = 0;
+    uint64_t totalWait = 0;
+    auto fail = [&out](int line, const std::string& message) {
+        out.commands.clear();
+        out.error = ScriptError{line, message};
+        return out;
+    };
     for (std::string raw; std::getline(in, raw);) {
         ++lineNo;
         LineParse p = parseLine(raw);
-        if (!p.error.empty()) {
-            out.commands.clear();
-            out.error = ScriptError{lineNo, p.error};
-            return out;
-        }
-        if (p.command) {
-            p.command->line = lineNo;
-            out.commands.push_back(*p.command);
-        }
+        if (!p.error.empty()) return fail(lineNo, p.error);
+        if (!p.command) continue;
+        // Each wait is bounded, and so is their sum: a script may not hold a run for ever.
+        totalWait += p.command->frames;
+        if (totalWait > kMaxWaitFrames) return fail(lineNo, "waits add up to more than 100000000 frames");
+        p.command->line = lineNo;
+        out.commands.push_back(*p.command);
     }
     return out;
 }
 
 ParsedScript loadScript(const std::string& path) {
+    ParsedScript out;
+    // Only a regular file of a sensible size: /dev/zero or a FIFO would be read for ever.
     std::error_code ec;
-    std::ifstream in;
-    if (!std::filesystem::is_directory(path, ec)) in.open(path, std::ios::binary);
+    const auto status = std::filesystem::status(path, ec);
+    if (ec || !std::filesystem::is_regular_file(status)) {
+        out.error = ScriptError{0, "cannot read " + path + (ec ? "" : ": not a regular file")};
+        return out;
+    }
+    const auto size = std::filesystem::file_size(path, ec);
+    if (!ec && size > kLargestScriptBytes) {
+        out.error = ScriptError{0, "cannot read " + path + ": larger than 16 MB"};
+        return out;
+    }
+    std::ifstream in(path, std::ios::binary);
     std::string text;
     if (in) text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (!in.is_open() || in.bad()) {
-        ParsedScript out;
+    if (!in.is_open() || in.bad() || text.size() > kLargestScriptBytes) {
         out.error = ScriptError{0, "cannot read " + path};
         return out;
     }

@@ -95,6 +95,8 @@ TEST(ScriptParse, BadLinesGiveLineAndMessage) {
         {"screenshot shot.jpg", "script:1: screenshot needs a file name ending in .png"},
         {"dump", "script:1: dump needs a file name"},
         {"dump # nothing", "script:1: dump needs a file name"},
+        // Many waits that each pass the limit on their own may not pass it together.
+        {"wait 60000000\ntap 1 2\nwait 40000001\n", "script:3: waits add up to more than 100000000 frames"},
         // Only the first bad line is reported, with its own number.
         {"wait 1\n\n# c\ntap 1 2 3\nbogus\n", "script:4: tap needs X Y in design units"},
     };
@@ -113,8 +115,20 @@ TEST(ScriptParse, UnreadableFileIsLineZero) {
     ASSERT_TRUE(s.error);
     EXPECT_EQ(s.error->text(), "script:0: cannot read " + missing);
 
-    const std::string dir = std::filesystem::temp_directory_path().string();
-    ASSERT_TRUE(platform::loadScript(dir).error);
+    // Directories and endless devices are refused at once instead of being read for ever.
+    for (const std::string path :
+         {std::filesystem::temp_directory_path().string(), std::string("/dev/zero")}) {
+        const platform::ParsedScript bad = platform::loadScript(path);
+        ASSERT_TRUE(bad.error) << path;
+        EXPECT_EQ(bad.error->text(), "script:0: cannot read " + path + ": not a regular file");
+    }
+}
+
+TEST(ScriptParse, AByteOrderMarkIsSkipped) {
+    const platform::ParsedScript s = parseScript("\xEF\xBB\xBFwait 2\nquit\n");
+    ASSERT_FALSE(s.error) << s.error->text();
+    ASSERT_EQ(s.commands.size(), 2u);
+    EXPECT_EQ(s.commands[0].frames, 2u);
 }
 
 namespace {

@@ -64,6 +64,16 @@ void keepGlDriverLoaded() {
 #endif
 }
 
+// With no display SDL quietly picks its offscreen or dummy driver, and a game that wanted a window
+// would run unseen for ever. Only a driver the caller asked for by name may be invisible.
+bool fellBackToInvisibleDriver() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver) return false;
+    const bool invisible = std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    return invisible && !(asked && std::strcmp(asked, driver) == 0);
+}
+
 }  // namespace
 
 Runtime::Impl::~Impl() {
@@ -98,6 +108,8 @@ bool Runtime::Impl::startSdl(const RuntimeOptions& opts) {
         return false;
     }
     sdlStarted_ = true;
+    // The caller says why in its own words (it knows how the player can get a display).
+    if (!opts.headless && fellBackToInvisibleDriver()) return false;
     if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) warn(std::string("no PNG support: ") + IMG_GetError());
     if (TTF_Init() != 0) warn(std::string("cannot start SDL_ttf: ") + TTF_GetError());
     installAssets(opts);
