@@ -11,7 +11,7 @@
 //           left_half   the left half of the drawing fitted into twice the picture's width
 //           right_half  its right half, so that two pictures side by side make one drawing
 //           card        the picture's own shape as a card, the drawing inside it
-//   mirror  no | yes    flipped left to right
+//   mirror  no | yes    flipped left to right (after turning; a mirrored half is the other half)
 //   turn    -180..180   degrees clockwise, before fitting (a diagonal carrot laid flat)
 //   tint    - | #rrggbb | #rrggbbaa   recoloured in that colour, keeping the drawing's light and
 //                       dark (mid-tones take the colour, white a lighter shade of it); the alpha

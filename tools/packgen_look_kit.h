@@ -131,8 +131,9 @@ void scoop(Image& img, const PictureSpec& s);
 void dispenser(Image& img, const PictureSpec& s);
 void lever(Image& img, const PictureSpec& s);
 void bumper(Image& img, const PictureSpec& s);
-void eel(Image& img, const PictureSpec& s);
 void skippingRope(Image& img, const PictureSpec& s);
+void insectLegs(Image& img, const PictureSpec& s);
+void basketFront(Image& img, const PictureSpec& s);
 void pop(Image& img, const PictureSpec& s);
 
 }  // namespace look

@@ -138,13 +138,13 @@ const LookRow kLooks[] = {
     {"FlycatLevel/particle_bubble.png", bubble},
     {"FlycatLevel/pluh.png",            splash},
     {"FlycatLevel/tucha1.png",          bolt},
-    {"FlycatLevel/ugr.png",             eel},
     {"FlycatLevel/ugr1.png",            bolt},
     {"FlycatLevel/fish_glaz.png",       eyesOpen},
     {"FlycatLevel/up_but.png",          arrowUp},
     {"FlycatLevel/down_but.png",        arrowDown},
     // Tap the flying candies into the basket.
     {"PuzyrLevel/back1.png",            scenery::party},
+    {"PuzyrLevel/korz2.png",            basketFront},
     {"PuzyrLevel/shelk.png",            pop},
     // Rolling bun catches snowballs.
     {"KolobokLevel/back1.png",          scenery::winterSky},
@@ -168,6 +168,10 @@ const LookRow kLooks[] = {
     {"KastrLevel/plita.png",            board},
     // Chameleon catches insects.
     {"HamelLevel/back1.png",            scenery::jungle},
+    {"HamelLevel/juk2_noga1.png",       insectLegs},
+    {"HamelLevel/juk2_noga2.png",       insectLegs},
+    {"HamelLevel/juk3_noga1.png",       insectLegs},
+    {"HamelLevel/juk3_noga2.png",       insectLegs},
     {"HamelLevel/golova.png",           headShut},
     {"HamelLevel/glaz1.png",            eyesOpen},
     {"HamelLevel/glaz2.png",            eyesOpen},

@@ -73,14 +73,14 @@ bool visibleInk(RsvgHandle* handle, const Rect& page, Rect* ink, std::string* er
 
 // The box the drawing is fitted into, in the picture's pixels. For a half the box is twice the
 // picture's width and starts left of it when the right half is wanted.
-Rect targetBox(const ClipArt& art, int width, int height) {
+Rect targetBox(Fit fit, int width, int height) {
     double w = width, h = height;
-    if (art.fit == Fit::LeftHalf || art.fit == Fit::RightHalf) {
+    if (fit == Fit::LeftHalf || fit == Fit::RightHalf) {
         double m = kMargin * std::min(2 * w, h);
-        double left = art.fit == Fit::LeftHalf ? m : m - w;
+        double left = fit == Fit::LeftHalf ? m : m - w;
         return {left, m, 2 * w - 2 * m, h - 2 * m};
     }
-    if (art.fit == Fit::Card) {
+    if (fit == Fit::Card) {
         double m = kCardInset * std::min(w, h);
         return {m, m * 0.6, w - 2 * m, h * (1 - kCardFoot) - m * 0.6};
     }
@@ -88,15 +88,24 @@ Rect targetBox(const ClipArt& art, int width, int height) {
     return {m, m, w - 2 * m, h - 2 * m};
 }
 
-// Places the drawing: its ink centre at the box centre, turned, mirrored, scaled to fit.
+// A mirrored half is the other half of the drawing, flipped: render that one.
+Fit renderedFit(const ClipArt& art) {
+    if (!art.mirror) return art.fit;
+    if (art.fit == Fit::LeftHalf) return Fit::RightHalf;
+    if (art.fit == Fit::RightHalf) return Fit::LeftHalf;
+    return art.fit;
+}
+
+// Places the drawing: its ink centre at the box centre, turned, scaled to fit. Mirroring is done
+// on the pixels afterwards, as some drawings' filters refuse a flipped transform.
 void placeDrawing(cairo_t* cr, const ClipArt& art, const Rect& ink, const Rect& box) {
     double turn = art.turn * M_PI / 180.0;
     double c = std::fabs(std::cos(turn)), s = std::fabs(std::sin(turn));
     double turnedW = ink.w * c + ink.h * s, turnedH = ink.w * s + ink.h * c;
     double scale = std::min(box.w / turnedW, box.h / turnedH);
     cairo_translate(cr, box.x + box.w / 2, box.y + box.h / 2);
-    cairo_scale(cr, art.mirror ? -scale : scale, scale);
-    cairo_rotate(cr, art.mirror ? -turn : turn);
+    cairo_scale(cr, scale, scale);
+    cairo_rotate(cr, turn);
     cairo_translate(cr, -(ink.x + ink.w / 2), -(ink.y + ink.h / 2));
 }
 
@@ -117,7 +126,7 @@ void layOver(cairo_surface_t* surface, const ClipArt& art, Image& img) {
     for (int y = 0; y < img.height; ++y) {
         const uint32_t* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * size_t(stride));
         for (int x = 0; x < img.width; ++x) {
-            uint32_t px = row[x];
+            uint32_t px = row[art.mirror ? img.width - 1 - x : x];
             float a = float(px >> 24);
             if (a <= 0) continue;
             paint::Colour c{float((px >> 16) & 0xff) * 255.f / a, float((px >> 8) & 0xff) * 255.f / a,
@@ -144,7 +153,7 @@ std::string drawClipArt(const ClipArt& art, const std::string& folder, Image& im
         cairo_image_surface_create(CAIRO_FORMAT_ARGB32, img.width, img.height));
     if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return "cannot make a drawing surface";
     std::unique_ptr<cairo_t, CairoDeleter> cr(cairo_create(surface.get()));
-    placeDrawing(cr.get(), art, ink, targetBox(art, img.width, img.height));
+    placeDrawing(cr.get(), art, ink, targetBox(renderedFit(art), img.width, img.height));
     RsvgRectangle viewport{page.x, page.y, page.w, page.h};
     if (!rsvg_handle_render_document(handle.get(), cr.get(), &viewport, &e))
         return takeMessage(e, "cannot draw the drawing");

@@ -350,26 +350,6 @@ void bumper(Image& img, const PictureSpec& s) {
         kWhite);
 }
 
-void eel(Image& img, const PictureSpec& s) {
-    plain(img, s);
-    Frame f(img);
-    Vec eye{f.w * 0.86f, f.h * 0.38f};
-    paint::fill(
-        img, [&](Vec p) { return paint::circle(p, eye, f.h * 0.12f); }, kWhite, 1.5f, kInk);
-    paint::fill(
-        img,
-        [&](Vec p) {
-            return paint::circle(p, {eye.x + 1, eye.y + 1}, f.h * 0.06f);
-        },
-        kInk);
-    paint::fill(
-        img,
-        [&](Vec p) {
-            return paint::arc(p, {f.w * 0.9f, f.h * 0.5f}, f.h * 0.16f, 0.3f * kPi, 0.7f * kPi, 1.5f);
-        },
-        kInk);
-}
-
 // A skipping rope: the loop with a wooden handle at each end.
 void skippingRope(Image& img, const PictureSpec& s) {
     Frame f(img);
@@ -387,6 +367,42 @@ void skippingRope(Image& img, const PictureSpec& s) {
                 return paint::segment(p, f.at(side * 0.42f, 0.42f), f.at(side * 0.62f, 0.85f), f.u * 0.11f);
             },
             wood, 1.5f, paint::shade(wood, 0.55f));
+}
+
+// An insect's legs: three thin bent legs on each side of where the body sits.
+void insectLegs(Image& img, const PictureSpec& s) {
+    Frame f(img);
+    Colour leg = base(s);
+    for (float side : {-1.f, 1.f})
+        for (float fy : {0.2f, 0.5f, 0.8f}) {
+            Vec hip{f.cx + side * f.w * 0.2f, fy * f.h}, knee{f.cx + side * f.w * 0.36f, (fy - 0.12f) * f.h};
+            Vec foot{f.cx + side * f.w * 0.48f, (fy + 0.08f) * f.h};
+            paint::fill(
+                img,
+                [&](Vec p) {
+                    return paint::unite(paint::segment(p, hip, knee, 1.4f),
+                                        paint::segment(p, knee, foot, 1.2f));
+                },
+                leg);
+        }
+}
+
+// The basket's front, in the colours of the basket drawing behind it, woven.
+void basketFront(Image& img, const PictureSpec& s) {
+    Frame f(img);
+    Colour straw{255, 200, 20}, rim{200, 130, 0};
+    auto body = [&](Vec p) {
+        float half = f.w * (0.48f - 0.06f * p.y / f.h);
+        return std::max(std::fabs(p.x - f.cx) - half, std::fabs(p.y - f.cy) - f.h * 0.48f);
+    };
+    paint::fill(img, body, straw, lineWidth(img), rim);
+    paint::fill(
+        img,
+        [&](Vec p) {
+            float rows = std::fabs(std::fmod(p.y, f.h / 5) - f.h / 10) - 1.f;
+            return std::max(body(p) + 3, -rows);
+        },
+        Colour{230, 160, 10, 140});
 }
 
 // A pop: a ring of short rays.
