@@ -47,7 +47,7 @@ namespace detail {
 
 struct FitName {
     const char* name;
-    Fit fit;
+    Fit value;
 };
 constexpr FitName kFitNames[] = {
     {"whole", Fit::Whole},
@@ -57,13 +57,7 @@ constexpr FitName kFitNames[] = {
 };
 
 inline bool parseFit(const std::string& s, Fit* out) {
-    for (const FitName& n : kFitNames) {
-        if (s == n.name) {
-            *out = n.fit;
-            return true;
-        }
-    }
-    return false;
+    return parseName(kFitNames, s, out);
 }
 
 inline bool parseTurn(const std::string& s, int* out) {

@@ -61,6 +61,19 @@ void fillNear(Image& img, Vec c, float reach, Distance d, Colour colour, float o
         [&](Vec) { return colour; }, outline, edge);
 }
 
+// Round dots of radius from..from + spread, scattered: stars, snowflakes, sparkles.
+void dots(Image& img, int count, unsigned seed, float from, float spread, Colour colour) {
+    scatter(img, count, seed, [&](float x, float y, float k) {
+        float r = from + spread * k;
+        fillNear(
+            img, {x, y}, r,
+            [&](Vec p) {
+                return paint::circle(p, {x, y}, r);
+            },
+            colour);
+    });
+}
+
 void sun(Image& img, Vec c, float r) {
     fillNear(
         img, c, r * 1.6f, [&](Vec p) { return paint::circle(p, c, r * 1.5f); }, Colour{255, 240, 150, 90});
@@ -106,15 +119,7 @@ void daySky(Image& img, const PictureSpec& s) {
 void nightSky(Image& img, const PictureSpec& s) {
     Colour c = base(s);
     gradient(img, paint::shade(c, 0.6f), paint::mix(c, Colour{90, 80, 150}, 0.5f));
-    scatter(img, 70, 7, [&](float x, float y, float k) {
-        float r = 1.2f + 1.8f * k;
-        fillNear(
-            img, {x, y}, r,
-            [&](Vec p) {
-                return paint::circle(p, {x, y}, r);
-            },
-            Colour{255, 250, 210, 200 + 55 * k});
-    });
+    dots(img, 70, 7, 1.2f, 1.8f, Colour{255, 250, 210, 230});
     float w = float(img.width), h = float(img.height);
     Vec moon{w * 0.14f, h * 0.16f};
     float r = h * 0.06f;
@@ -130,15 +135,7 @@ void nightSky(Image& img, const PictureSpec& s) {
 void winterSky(Image& img, const PictureSpec& s) {
     Colour c = base(s);
     gradient(img, paint::shade(c, 0.85f), paint::mix(c, kWhite, 0.6f));
-    scatter(img, 90, 11, [&](float x, float y, float k) {
-        float r = 2 + 3 * k;
-        fillNear(
-            img, {x, y}, r,
-            [&](Vec p) {
-                return paint::circle(p, {x, y}, r);
-            },
-            Colour{255, 255, 255, 200});
-    });
+    dots(img, 90, 11, 2, 3, Colour{255, 255, 255, 200});
 }
 
 // Sky over a lawn: the manifest's colour is the grass.
@@ -241,15 +238,7 @@ void jungle(Image& img, const PictureSpec& s) {
 void pinballBoard(Image& img, const PictureSpec& s) {
     Colour c = base(s);
     gradient(img, paint::mix(c, Colour{90, 60, 160}, 0.4f), paint::shade(c, 0.7f));
-    scatter(img, 60, 17, [&](float x, float y, float k) {
-        float r = 1.5f + 2 * k;
-        fillNear(
-            img, {x, y}, r,
-            [&](Vec p) {
-                return paint::circle(p, {x, y}, r);
-            },
-            Colour{200, 220, 255, 120});
-    });
+    dots(img, 60, 17, 1.5f, 2, Colour{200, 220, 255, 120});
 }
 
 // Wallpaper with soft stripes.
