@@ -817,7 +817,7 @@ class BinaryEdyatScript : public binary_test::BinaryFixture {};
 
 TEST_F(BinaryEdyatScript, ScriptFeedsEachAnimalAndPlaysToThePanel) {
     using namespace binary_test;
-    std::string script = readFile(fs::path(TM_SOURCE_DIR) / "tests/scripts/edyat_level.txt");
+    std::string script = levelScript("edyat_level.txt");
     ASSERT_FALSE(script.empty());
     script += "dump end.json\n";  // screenshots and dumps land in the run's own directory
     // The script's drags are laid out for the places and the food of seed 1.

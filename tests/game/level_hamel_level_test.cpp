@@ -797,12 +797,8 @@ class BinaryHamelScript : public binary_test::BinaryFixture {};
 
 TEST_F(BinaryHamelScript, ScriptCatchesInsectsFromTheStartToThePanel) {
     using namespace binary_test;
-    std::string script = readFile(fs::path(TM_SOURCE_DIR) / "tests/scripts/hamel_level.txt");
+    std::string script = levelScript("hamel_level.txt");
     ASSERT_FALSE(script.empty());
-    const std::string into = dir_.path().string() + "/";
-    for (size_t at = script.find("/tmp/"); at != std::string::npos;
-         at = script.find("/tmp/", at + into.size()))
-        script.replace(at, 5, into);
     script += "dump end.json\n";
     // The taps are laid out for the insects of seed 1.
     const RunResult r = runScript(script, {"--level", "12"}, 1);

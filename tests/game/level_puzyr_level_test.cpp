@@ -565,13 +565,8 @@ class BinaryPuzyrScript : public binary_test::BinaryFixture {};
 
 TEST_F(BinaryPuzyrScript, ScriptPlaysFromTheStartToThePanel) {
     using namespace binary_test;
-    std::string script = readFile(fs::path(TM_SOURCE_DIR) / "tests/scripts/puzyr_level.txt");
+    std::string script = levelScript("puzyr_level.txt");
     ASSERT_FALSE(script.empty());
-    // Screenshots go into this test's own directory (itself under /tmp: search on past each one).
-    const std::string into = dir_.path().string() + "/";
-    for (size_t at = script.find("/tmp/"); at != std::string::npos;
-         at = script.find("/tmp/", at + into.size()))
-        script.replace(at, 5, into);
     script += "dump end.json\n";
     // The taps follow the candies of the seed the script was written for.
     const RunResult r = runScript(script, {"--level", "9"}, 1);
