@@ -6,8 +6,8 @@
 //
 //   gate = ParentGate::open(this, [] { openUrl(kPage); }, [this] { gate = nullptr; });
 //
-// The panel is drawn, not made of pictures: it is for grown-ups, and its text and digits would
-// fight with picture labels.
+// The panel is drawn from plain shapes, not pictures: it is for grown-ups, who read its text and
+// digits, so it needs no art of its own.
 #pragma once
 
 #include <array>
