@@ -1,9 +1,10 @@
 // tinymeadow_packgen: generates the placeholder asset pack into the build tree.
 //
 //   tinymeadow_packgen --manifest resources/placeholders.tsv --sounds resources/sounds.tsv --out DIR
-//                      [--font FILE] [--force]
+//                      [--font FILE] [--music DIR] [--soundfont FILE] [--force]
 //
-// Writes every listed picture as an RGBA PNG, every listed sound as an Ogg Vorbis file, the font as
+// Writes every listed picture as an RGBA PNG, every listed sound as an Ogg Vorbis file (music from
+// the tunes in --music, by default the folder "music" beside the sounds list), the font as
 // fonts/bambina.ttf, and DIR/MANIFEST (the generated files, one a line). Files whose manifest line
 // and generator are unchanged are kept, so a rebuild costs almost nothing. A bad manifest line
 // prints "packgen: <file>:<line>: <message>" and exits with status 2; a failure to write exits 1.
@@ -40,24 +41,27 @@ constexpr const char* kCacheFile = ".packgen-cache";
 constexpr const char* kManifestFile = "MANIFEST";
 
 struct Options {
-    std::string manifest, sounds, out, font = kDefaultFont;
+    std::string manifest, sounds, out, font = kDefaultFont, music, soundFont;
     bool force = false;
 };
 
 int usage() {
     std::cerr
-        << "usage: tinymeadow_packgen --manifest FILE --sounds FILE --out DIR [--font FILE] [--force]\n";
+        << "usage: tinymeadow_packgen --manifest FILE --sounds FILE --out DIR [--font FILE] [--music DIR]\n"
+           "                          [--soundfont FILE] [--force]\n";
     return 2;
 }
 
 bool parseArgs(int argc, char** argv, Options* o) {
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        std::string* value = a == "--manifest" ? &o->manifest
-                             : a == "--sounds" ? &o->sounds
-                             : a == "--out"    ? &o->out
-                             : a == "--font"   ? &o->font
-                                               : nullptr;
+        std::string* value = a == "--manifest"    ? &o->manifest
+                             : a == "--sounds"    ? &o->sounds
+                             : a == "--out"       ? &o->out
+                             : a == "--font"      ? &o->font
+                             : a == "--music"     ? &o->music
+                             : a == "--soundfont" ? &o->soundFont
+                                                  : nullptr;
         if (a == "--force") {
             o->force = true;
         } else if (value && i + 1 < argc) {
@@ -66,6 +70,7 @@ bool parseArgs(int argc, char** argv, Options* o) {
             return false;
         }
     }
+    if (o->music.empty()) o->music = (fs::path(o->sounds).parent_path() / "music").string();
     return !o->manifest.empty() && !o->sounds.empty() && !o->out.empty();
 }
 
@@ -178,6 +183,7 @@ std::string writeManifest(const fs::path& out, const std::set<std::string>& file
 struct Pack {
     std::vector<PictureSpec> pictures;
     std::vector<SoundSpec> sounds;
+    MusicSources music;
 };
 
 // Whether the file must be made: missing, made from another line or by another generator.
@@ -204,13 +210,15 @@ void addPictureJobs(const Pack& pack, const Options& o, uint64_t fingerprint, Ca
 void addSoundJobs(const Pack& pack, const Options& o, uint64_t fingerprint, Cache& cache,
                   std::vector<Job>* jobs) {
     for (const SoundSpec& s : pack.sounds) {
-        std::string key = keyFor(fingerprint, s.canonical);
+        auto source = pack.music.find(s.name);
+        const MusicSource* music = source == pack.music.end() ? nullptr : &source->second;
+        std::string key = keyFor(fingerprint, s.canonical + (music ? "\n" + music->identity : ""));
         if (!needsMaking(o, cache, s.path, key)) continue;
         fs::path target = fs::path(o.out) / s.path;
         std::error_code ec;
         fs::create_directories(target.parent_path(), ec);
         cache.erase(s.path);
-        jobs->push_back({s.path, key, [&s, target] { return writeSound(s, target.string()); }});
+        jobs->push_back({s.path, key, [&s, music, target] { return writeSound(s, music, target.string()); }});
     }
 }
 
@@ -264,6 +272,7 @@ int main(int argc, char** argv) {
     Pack pack;
     if (!readManifest<PictureSpec>(options.manifest, parsePictures, &pack.pictures)) return 2;
     if (!readManifest<SoundSpec>(options.sounds, parseSounds, &pack.sounds)) return 2;
+    pack.music = loadMusicSources(pack.sounds, options.music, options.soundFont, std::cerr);
     if (TTF_Init() != 0) {
         std::cerr << "packgen: cannot start SDL_ttf: " << TTF_GetError() << "\n";
         return 1;
