@@ -7,6 +7,7 @@
 #include "app/application.h"
 #include "app/level_registry.h"
 #include "engine/assets.h"
+#include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/random.h"
 #include "engine/runtime.h"
@@ -95,6 +96,8 @@ eng::RuntimeOptions runtimeOptions(const Options& o, const char* argv0) {
     return r;
 }
 
+constexpr size_t kEffectsKeptInLongSessions = 256;
+
 // --level N: the level list comes up as the running scene and the mini-game is pushed over it
 // after the first frame, exactly as a tap on its box would do, so leaving it returns to the list.
 void showLevelList(int centred) {
@@ -147,6 +150,10 @@ int runGame(const Options& o, const char* argv0, const ScriptRunner& parsedScrip
         return kExitFailure;
     }
     int status = kExitOk;
+    // A scripted run's dumps list every effect since launch; a window or a soak may run for hours,
+    // so it keeps only the effects still sounding and a tail.
+    const bool longSession = !o.headless || o.monkeySeconds > 0;
+    eng::audio().setLogLimit(longSession ? kEffectsKeptInLongSessions : 0);
     {
         registerGameScenes();
         AppDelegate app;

@@ -123,6 +123,14 @@ class BinaryFixture : public ::testing::Test {
     }
     RunResult run(const std::vector<std::string>& args) { return runBinary(args, dir_.path()); }
 
+    // A whole-game script from tests/scripts/, with its "/tmp/" screenshot and dump paths made
+    // relative, so they land in this test's own directory (the run's working directory).
+    static std::string levelScript(const std::string& file) {
+        std::string script = readFile(fs::path(TM_SOURCE_DIR) / "tests/scripts" / file);
+        for (size_t at; (at = script.find("/tmp/")) != std::string::npos;) script.erase(at, 5);
+        return script;
+    }
+
     // Runs script (which should write name) and parses that dump; fails the test on a bad run.
     Json dumpAfter(const std::string& script, const std::string& name, std::vector<std::string> extra = {}) {
         const RunResult r = runScript(script, std::move(extra));

@@ -65,6 +65,8 @@ TEST(CommandLine, RejectedValuesGiveOneLineNamingTheFlag) {
         const char* message;
     } cases[] = {
         {{"--bogus"}, "unknown flag '--bogus'"},
+        // A value with a newline or a terminal escape is shown as text on the one line.
+        {{"--level", "1\n\x1b[2J"}, "--level: '1\\x0a\\x1b[2J' is not a level 0-14"},
         {{"--bogus=1"}, "unknown flag '--bogus'"},
         {{"-x"}, "unexpected argument '-x'"},
         {{"--"}, "unexpected argument '--'"},

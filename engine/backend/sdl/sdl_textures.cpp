@@ -1,9 +1,12 @@
 #include "engine/backend/sdl/sdl_textures.h"
 
 #include <SDL_image.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 
 #include "engine/assets.h"
@@ -47,6 +50,23 @@ void drawCentredText(SDL_Surface* target, TTF_Font* font, const std::string& tex
     SDL_SetSurfaceBlendMode(glyphs, SDL_BLENDMODE_BLEND);
     SDL_BlitScaled(glyphs, nullptr, target, &dst);
     SDL_FreeSurface(glyphs);
+}
+
+// The PNG library prints its own "libpng error: ..." line for a broken file before it gives up; the
+// game's one warning (below) says the same for a child's parent, so the library's line is dropped.
+SDL_Surface* loadQuietly(const std::string& path) {
+    std::fflush(stderr);
+    const int saved = ::dup(STDERR_FILENO);
+    const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const bool quiet = saved >= 0 && devNull >= 0 && ::dup2(devNull, STDERR_FILENO) >= 0;
+    SDL_Surface* surface = IMG_Load(path.c_str());
+    if (quiet) {
+        std::fflush(stderr);
+        ::dup2(saved, STDERR_FILENO);
+    }
+    if (devNull >= 0) ::close(devNull);
+    if (saved >= 0) ::close(saved);
+    return surface;
 }
 
 }  // namespace
@@ -97,7 +117,7 @@ TextureId TextureCache::loadPicture(const std::string& relPath) {
     if (path.empty()) return placeholder(relPath);
     auto known = files_.find(path);
     if (known != files_.end()) return known->second;
-    SDL_Surface* surface = IMG_Load(path.c_str());
+    SDL_Surface* surface = loadQuietly(path);
     TextureId id = kNoTexture;
     if (surface) {
         id = fromSurface(surface);
