@@ -32,6 +32,7 @@ class Random {
         z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
         return z ^ (z >> 31);
     }
+    int below(int n) { return int(next() % uint64_t(n)); }               // 0..n-1
     double unit() { return double(next() >> 11) / 9007199254740992.0; }  // [0, 1)
     double between(double low, double high) { return low + (high - low) * unit(); }
     double noise() { return 2 * unit() - 1; }  // white, [-1, 1)

@@ -15,24 +15,11 @@
 namespace packgen {
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
+using dsp::kTwoPi;
 
-// SplitMix64: a tiny, fully specified generator, so that a name means the same sound everywhere.
-class Draws {
-  public:
-    explicit Draws(uint64_t seed) : state_(seed) {}
-    uint64_t next() {
-        uint64_t z = (state_ += 0x9e3779b97f4a7c15ull);
-        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-        z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-        return z ^ (z >> 31);
-    }
-    int below(int n) { return int(next() % uint64_t(n)); }
-    double unit() { return double(next() >> 11) / 9007199254740992.0; }
-
-  private:
-    uint64_t state_;
-};
+// The fallback synthesis draws from the same generator as the effects, so a name means the same
+// sound everywhere.
+using Draws = dsp::Random;
 
 enum class Wave { Sine, Triangle, Square, Buzz };
 
