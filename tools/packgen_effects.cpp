@@ -34,14 +34,20 @@ void bubble(Samples& out, double start, double hz, double rise, double length, d
 }
 
 // Many tiny grains of noise in a band: crunching, crackling snow, footsteps.
+// The grains' sharp edges would hiss up to the top of hearing; a gentle low-pass keeps them a
+// crunch a small child's ears like.
 void grains(Samples& out, Random& random, double start, double length, int count, double hz, double q,
             double level) {
+    Samples crackle(out.size(), 0.f);
     for (int g = 0; g < count; ++g) {
         double at = start + random.between(0, length);
         double life = random.between(0.002, 0.007);
-        noiseBand(out, random, at, life * 5, hz * random.between(0.7, 1.4), hz, q, struck(0.0005, life),
+        noiseBand(crackle, random, at, life * 5, hz * random.between(0.7, 1.4), hz, q, struck(0.001, life),
                   level * random.between(0.4, 1));
     }
+    Biquad soften;
+    soften.lowPass(std::min(3 * hz, 7000.0));
+    for (size_t i = 0; i < out.size(); ++i) out[i] += float(soften(crackle[i]));
 }
 
 // A soft low knock: a drum-like sine falling in pitch, with a puff of low noise.
