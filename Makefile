@@ -12,6 +12,8 @@ PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-image-dev libsd
 	libsdl2-mixer-dev libchipmunk-dev nlohmann-json3-dev libvorbis-dev fonts-comic-neue \
 	libgtest-dev libgmock-dev libbenchmark-dev libegl-mesa0 libgl1-mesa-dri clang libclang-rt-14-dev \
 	xdg-utils
+# Clip art for the pictures of whole things, and the SVG renderer of the pack generator.
+PACKAGES += openclipart-svg librsvg2-dev
 # Music: tunes rendered with real instruments when the pack is generated.
 PACKAGES += libfluidsynth-dev timgm6mb-soundfont
 

@@ -2,11 +2,7 @@
 // length without reaching full scale, one-shots start and end quietly, loops join without a step,
 // effects are about equally loud, and tracks come from their tunes. Then the tune notation, the
 // renderer's loop join, and the generator's one-line reports when a sound font or a tune is bad.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
@@ -20,12 +16,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/game/binary_support.h"
 #include "tools/packgen_effects.h"
 #include "tools/packgen_fluid.h"
 #include "tools/packgen_manifest.h"
 #include "tools/packgen_tune.h"
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -319,80 +314,51 @@ TEST(TuneRendering, TheLastNoteRingsIntoTheStartAndTheJoinIsSmooth) {
 
 namespace {
 
-struct PackgenRun {
-    int status = -1;
-    std::vector<std::string> errLines;
-};
-
-std::string readText(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-class BinaryPackgen : public ::testing::Test {
+// Runs the generator on a one-picture manifest and a sounds list of the test's own, with tunes
+// from the test's music folder, into a fresh pack.
+class BinaryPackgenMusic : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "tinymeadow-packgen-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
         write("pictures.tsv", std::string(packgen::kPictureHeader) + "\na.png\t8\t8\t#ff0000\tbox\tA\n");
         fs::create_directories(dir_ / "music");
     }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
+    void write(const std::string& name, const std::string& text) {
+        binary_test::writeFile(dir_ / name, text);
     }
-    void write(const std::string& name, const std::string& text) { std::ofstream(dir_ / name) << text; }
 
-    PackgenRun packgen(std::vector<std::string> extra) {
-        std::vector<std::string> args{TM_PACKGEN,
-                                      "--manifest",
-                                      (dir_ / "pictures.tsv").string(),
-                                      "--sounds",
-                                      (dir_ / "sounds.tsv").string(),
-                                      "--out",
-                                      (dir_ / "pack").string(),
-                                      "--music",
-                                      (dir_ / "music").string()};
+    // The run's stderr, one entry a line.
+    std::vector<std::string> errLines(const binary_test::RunResult& run) {
+        std::vector<std::string> lines;
+        std::istringstream err(run.err);
+        for (std::string line; std::getline(err, line);) lines.push_back(line);
+        return lines;
+    }
+
+    binary_test::RunResult packgen(std::vector<std::string> extra) {
+        std::vector<std::string> args{
+            "--manifest", (dir_ / "pictures.tsv").string(), "--sounds", (dir_ / "sounds.tsv").string(),
+            "--out",      (dir_ / "pack").string(),         "--music",  (dir_ / "music").string()};
         args.insert(args.end(), extra.begin(), extra.end());
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, (dir_ / "out.txt").c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, (dir_ / "err.txt").c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        pid_t pid = 0;
-        PackgenRun run;
-        if (posix_spawn(&pid, TM_PACKGEN, &actions, nullptr, argv.data(), environ) == 0) {
-            int status = 0;
-            waitpid(pid, &status, 0);
-            run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        }
-        posix_spawn_file_actions_destroy(&actions);
-        std::istringstream err(readText(dir_ / "err.txt"));
-        for (std::string line; std::getline(err, line);) run.errLines.push_back(line);
-        return run;
+        return binary_test::runProgram(TM_PACKGEN, args, dir_.path());
     }
     Decoded track(const std::string& path) { return decode((dir_ / "pack" / path).string()); }
 
-    fs::path dir_;
+    binary_test::TempDir dir_;
 };
 
 const char* kGoodTune = "tempo 120\nvoice lead program 0\nlead | c5:1 e5 g5 c6 | g5:4 |\n";  // 4 s
 
 }  // namespace
 
-TEST_F(BinaryPackgen, WithoutASoundFontTheMusicIsSynthesisedAfterOneWarning) {
+TEST_F(BinaryPackgenMusic, WithoutASoundFontTheMusicIsSynthesisedAfterOneWarning) {
     write("sounds.tsv",
           std::string(packgen::kSoundHeader) + "\nmfx/song.ogg\tmusic\t4\nsfx/ding.ogg\teffect\t0.6\n");
     write("music/song.tune", kGoodTune);
-    PackgenRun run = packgen({"--soundfont", (dir_ / "no-such.sf2").string()});
+    binary_test::RunResult run = packgen({"--soundfont", (dir_ / "no-such.sf2").string()});
     EXPECT_EQ(run.status, 0);
-    ASSERT_EQ(run.errLines.size(), 1u);
-    EXPECT_NE(run.errLines[0].find("no General MIDI sound font"), std::string::npos) << run.errLines[0];
+    std::vector<std::string> lines = errLines(run);
+    ASSERT_EQ(lines.size(), 1u) << run.err;
+    EXPECT_NE(lines[0].find("no General MIDI sound font"), std::string::npos) << lines[0];
 
     Decoded song = track("mfx/song.ogg");
     EXPECT_TRUE(song.error.empty()) << song.error;
@@ -401,19 +367,18 @@ TEST_F(BinaryPackgen, WithoutASoundFontTheMusicIsSynthesisedAfterOneWarning) {
     EXPECT_EQ(track("sfx/ding.ogg").rate, 44100) << "effects need no sound font";
 }
 
-TEST_F(BinaryPackgen, ABadTuneIsOneLineAndOnlyThatTrackIsSynthesised) {
+TEST_F(BinaryPackgenMusic, ABadTuneIsOneLineAndOnlyThatTrackIsSynthesised) {
     if (packgen::findSoundFont("").empty()) GTEST_SKIP() << "no General MIDI sound font installed";
     write("sounds.tsv",
           std::string(packgen::kSoundHeader) + "\nmfx/good.ogg\tmusic\t4\nmfx/bad.ogg\tmusic\t4\n");
     write("music/good.tune", kGoodTune);
     write("music/bad.tune", "tempo 120\nvoice lead program 0\nlead | c5:1 q5 g5 c6 | g5:4 |\n");
-    PackgenRun run = packgen({});
+    binary_test::RunResult run = packgen({});
     EXPECT_EQ(run.status, 0);
-    ASSERT_EQ(run.errLines.size(), 1u);
-    EXPECT_EQ(
-        run.errLines[0].rfind("packgen: " + (dir_ / "music" / "bad.tune").string() + ":3: unknown note", 0),
-        0u)
-        << run.errLines[0];
+    std::vector<std::string> lines = errLines(run);
+    ASSERT_EQ(lines.size(), 1u) << run.err;
+    const std::string expected = "packgen: " + (dir_ / "music" / "bad.tune").string() + ":3: unknown note";
+    EXPECT_EQ(lines[0].rfind(expected, 0), 0u) << lines[0];
 
     EXPECT_EQ(track("mfx/bad.ogg").channels, 1);
     EXPECT_NEAR(track("mfx/bad.ogg").seconds(), 4, 0.01);
@@ -424,8 +389,7 @@ TEST_F(BinaryPackgen, ABadTuneIsOneLineAndOnlyThatTrackIsSynthesised) {
     write("music/bad.tune", kGoodTune);
     run = packgen({});
     EXPECT_EQ(run.status, 0);
-    EXPECT_TRUE(run.errLines.empty());
+    EXPECT_EQ(run.err, "");
     EXPECT_EQ(track("mfx/bad.ogg").channels, 2);
-    EXPECT_NE(readText(dir_ / "out.txt").find("made now: 0 pictures, 1 sound"), std::string::npos)
-        << readText(dir_ / "out.txt");
+    EXPECT_NE(run.out.find("made now: 0 pictures, 1 sound"), std::string::npos) << run.out;
 }

@@ -68,12 +68,13 @@ class TempDir {
     fs::path path_;
 };
 
-// Runs the game binary with args in cwd; stdout and stderr go through files so a chatty run can
-// never block on a full pipe.
-inline RunResult runBinary(const std::vector<std::string>& args, const fs::path& cwd) {
+// Runs program with args in cwd; stdout and stderr go through files so a chatty run can never
+// block on a full pipe.
+inline RunResult runProgram(const std::string& program, const std::vector<std::string>& args,
+                            const fs::path& cwd) {
     RunResult r;
     const fs::path outPath = cwd / ".stdout", errPath = cwd / ".stderr";
-    std::vector<std::string> argvStore{TM_BINARY};
+    std::vector<std::string> argvStore{program};
     argvStore.insert(argvStore.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& a : argvStore) argv.push_back(a.data());
@@ -85,10 +86,10 @@ inline RunResult runBinary(const std::vector<std::string>& args, const fs::path&
     posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, TM_BINARY, &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
-        r.err = "cannot start " TM_BINARY;
+        r.err = "cannot start " + program;
         return r;
     }
 
@@ -107,6 +108,11 @@ inline RunResult runBinary(const std::vector<std::string>& args, const fs::path&
     r.out = readFile(outPath);
     r.err = readFile(errPath);
     return r;
+}
+
+// Runs the game binary with args in cwd.
+inline RunResult runBinary(const std::vector<std::string>& args, const fs::path& cwd) {
+    return runProgram(TM_BINARY, args, cwd);
 }
 
 // Base for Binary* suites: a fresh directory as working directory and data directory.
