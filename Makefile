@@ -15,6 +15,8 @@ PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-image-dev libsd
 	xdg-utils
 # Clip art for the pictures of whole things, and the SVG renderer of the pack generator.
 PACKAGES += openclipart-svg librsvg2-dev
+# Music: tunes rendered with real instruments when the pack is generated.
+PACKAGES += libfluidsynth-dev timgm6mb-soundfont
 
 # Only the tests need these: they check the desktop entry and the software-centre metadata.
 TEST_PACKAGES := appstream desktop-file-utils

@@ -2,11 +2,12 @@
 //
 //   tinymeadow_packgen --manifest resources/placeholders.tsv --sounds resources/sounds.tsv --out DIR
 //                      [--clipart resources/clipart.tsv] [--clipart-folder DIR] [--labels]
-//                      [--font FILE] [--force]
+//                      [--font FILE] [--music DIR] [--soundfont FILE] [--force]
 //
 // Writes every listed picture as an RGBA PNG (clip art where the clip-art map names a drawing,
 // else a drawn cartoon shape; the manifest's labels on top only with --labels, for developers),
-// every listed sound as an Ogg Vorbis file, the font as fonts/bambina.ttf, and DIR/MANIFEST (the
+// every listed sound as an Ogg Vorbis file (music from the tunes in --music, by default the folder
+// "music" beside the sounds list), the font as fonts/bambina.ttf, and DIR/MANIFEST (the
 // generated files, one a line). Files whose manifest line, clip art and generator are unchanged
 // are kept, so a rebuild costs almost nothing. Without the clip-art folder (Debian package
 // openclipart-svg) one warning line is printed and every picture is drawn; a drawing that cannot
@@ -46,7 +47,7 @@ constexpr const char* kCacheFile = ".packgen-cache";
 constexpr const char* kManifestFile = "MANIFEST";
 
 struct Options {
-    std::string manifest, sounds, out, font = kDefaultFont;
+    std::string manifest, sounds, out, font = kDefaultFont, music, soundFont;
     std::string clipart, clipartFolder = kClipArtFolder;
     bool force = false;
     bool labels = false;
@@ -54,7 +55,8 @@ struct Options {
 
 int usage() {
     std::cerr << "usage: tinymeadow_packgen --manifest FILE --sounds FILE --out DIR [--clipart FILE]\n"
-                 "                          [--clipart-folder DIR] [--labels] [--font FILE] [--force]\n";
+                 "                          [--clipart-folder DIR] [--labels] [--font FILE] [--music DIR]\n"
+                 "                          [--soundfont FILE] [--force]\n";
     return 2;
 }
 
@@ -67,6 +69,8 @@ bool parseArgs(int argc, char** argv, Options* o) {
                              : a == "--font"           ? &o->font
                              : a == "--clipart"        ? &o->clipart
                              : a == "--clipart-folder" ? &o->clipartFolder
+                             : a == "--music"          ? &o->music
+                             : a == "--soundfont"      ? &o->soundFont
                                                        : nullptr;
         if (a == "--force") {
             o->force = true;
@@ -78,6 +82,7 @@ bool parseArgs(int argc, char** argv, Options* o) {
             return false;
         }
     }
+    if (o->music.empty()) o->music = (fs::path(o->sounds).parent_path() / "music").string();
     return !o->manifest.empty() && !o->sounds.empty() && !o->out.empty();
 }
 
@@ -210,6 +215,7 @@ struct Pack {
     std::vector<SoundSpec> sounds;
     std::vector<ClipArt> clipart;
     bool clipartInstalled = false;
+    MusicSources music;
 };
 
 const ClipArt* clipArtFor(const Pack& pack, const std::string& path) {
@@ -262,13 +268,15 @@ void addPictureJobs(const Pack& pack, const Options& o, uint64_t fingerprint, Ca
 void addSoundJobs(const Pack& pack, const Options& o, uint64_t fingerprint, Cache& cache,
                   std::vector<Job>* jobs) {
     for (const SoundSpec& s : pack.sounds) {
-        std::string key = keyFor(fingerprint, s.canonical);
+        auto source = pack.music.find(s.name);
+        const MusicSource* music = source == pack.music.end() ? nullptr : &source->second;
+        std::string key = keyFor(fingerprint, s.canonical + (music ? "\n" + music->identity : ""));
         if (!needsMaking(o, cache, s.path, key)) continue;
         fs::path target = fs::path(o.out) / s.path;
         std::error_code ec;
         fs::create_directories(target.parent_path(), ec);
         cache.erase(s.path);
-        jobs->push_back({s.path, key, [&s, target] { return writeSound(s, target.string()); }});
+        jobs->push_back({s.path, key, [&s, music, target] { return writeSound(s, music, target.string()); }});
     }
 }
 
@@ -342,6 +350,7 @@ int main(int argc, char** argv) {
     if (!readManifest<PictureSpec>(options.manifest, parsePictures, &pack.pictures)) return 2;
     if (!readManifest<SoundSpec>(options.sounds, parseSounds, &pack.sounds)) return 2;
     if (!readClipArtMap(options, pack.pictures, &pack)) return 2;
+    pack.music = loadMusicSources(pack.sounds, options.music, options.soundFont, std::cerr);
     if (TTF_Init() != 0) {
         std::cerr << "packgen: cannot start SDL_ttf: " << TTF_GetError() << "\n";
         return 1;
