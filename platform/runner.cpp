@@ -19,6 +19,8 @@
 #include "platform/monkey.h"
 #include "platform/paths.h"
 #include "platform/script.h"
+#include "platform/window_choices.h"
+#include "platform/window_icon.h"
 
 namespace platform {
 namespace {
@@ -70,6 +72,16 @@ class GameHost : public ScriptHost {
     bool quit_ = false;
 };
 
+// Whoever started the game from a terminal learns once why the window stays.
+void explainChildLock() {
+    static bool told = false;
+    if (told) return;
+    told = true;
+    std::fprintf(stderr,
+                 "tinymeadow: the child lock is on: hold the close button at the top right of the main "
+                 "menu for a second to quit\n");
+}
+
 uint64_t clockSeed() {
     return static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
 }
@@ -84,16 +96,6 @@ void keepBrowserClosedWhenHeadless(const Options& o) {
 void openSettingsAndSeed(const Options& o) {
     eng::settings().open(o.dataDir.empty() ? eng::defaultDataDir() : o.dataDir);
     eng::rng().seed(o.seed ? *o.seed : clockSeed());
-}
-
-eng::RuntimeOptions runtimeOptions(const Options& o, const char* argv0) {
-    eng::RuntimeOptions r;
-    r.headless = o.headless;
-    r.width = o.width;
-    r.height = o.height;
-    r.fullscreen = o.fullscreen && !o.headless;
-    r.assetRoots = assetRoots(o.resourcesDir, executableDir(argv0));
-    return r;
 }
 
 constexpr size_t kEffectsKeptInLongSessions = 256;
@@ -140,9 +142,10 @@ class FrameLoop {
 
 int runGame(const Options& o, const char* argv0, const ScriptRunner& parsedScript) {
     openSettingsAndSeed(o);
+    const WindowChoices window = chooseWindow(o);
     keepBrowserClosedWhenHeadless(o);
     eng::Runtime runtime;
-    if (!runtime.init(runtimeOptions(o, argv0))) {
+    if (!runtime.init(runtimeOptions(o, window, argv0))) {
         std::fprintf(stderr, "tinymeadow: cannot open %s\n",
                      o.headless ? "the offscreen renderer"
                                 : "a window: no display found (start it from the desktop, or add --headless "
@@ -172,6 +175,20 @@ int runGame(const Options& o, const char* argv0, const ScriptRunner& parsedScrip
 }
 
 }  // namespace
+
+eng::RuntimeOptions runtimeOptions(const Options& o, const WindowChoices& window, const char* argv0) {
+    eng::RuntimeOptions r;
+    r.headless = o.headless;
+    r.width = o.width;
+    r.height = o.height;
+    r.fullscreen = window.fullscreen;
+    r.childLock = window.childLock;
+    r.onCloseRefused = explainChildLock;
+    r.onFullscreenChanged = rememberFullscreen;
+    r.iconPng = windowIconPng();
+    r.assetRoots = assetRoots(o.resourcesDir, executableDir(argv0));
+    return r;
+}
 
 int run(const Options& options, const char* argv0) {
     // The whole script is read and checked before the game starts, so a bad line changes nothing.

@@ -68,8 +68,8 @@ class TempDir {
     fs::path path_;
 };
 
-// Runs program with args in cwd; stdout and stderr go through files so a chatty run can never
-// block on a full pipe.
+// Runs program (a path, or a name looked up on PATH) with args in cwd; stdout and stderr go
+// through files so a chatty run can never block on a full pipe.
 inline RunResult runProgram(const std::string& program, const std::vector<std::string>& args,
                             const fs::path& cwd) {
     RunResult r;
@@ -86,7 +86,7 @@ inline RunResult runProgram(const std::string& program, const std::vector<std::s
     posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
         r.err = "cannot start " + program;
