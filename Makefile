@@ -1,6 +1,7 @@
 # The two commands a parent or developer needs:
-#   make run    install what is missing, build, generate the placeholder pack, open the game
-#   make test   the same set-up, then every test headless
+#   make run    install what is missing, build only the game and its placeholder pack (one line
+#               per stage; the compiler's output goes to $(BUILD)/make-run.log), open the game
+#   make test   the same set-up, then build everything else and run every test headless
 BUILD     ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
@@ -12,11 +13,21 @@ PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-image-dev libsd
 	libsdl2-mixer-dev libchipmunk-dev nlohmann-json3-dev libvorbis-dev fonts-comic-neue \
 	libgtest-dev libgmock-dev libbenchmark-dev libegl-mesa0 libgl1-mesa-dri clang libclang-rt-14-dev \
 	xdg-utils
+# Clip art for the pictures of whole things, and the SVG renderer of the pack generator.
+PACKAGES += openclipart-svg librsvg2-dev
+# Music: tunes rendered with real instruments when the pack is generated.
+PACKAGES += libfluidsynth-dev timgm6mb-soundfont
 
-.PHONY: run test deps build build-asan test-asan install clean soak soak-long fuzz
+# Only the tests need these: they check the desktop entry and the software-centre metadata.
+TEST_PACKAGES := appstream desktop-file-utils
+
+.PHONY: run test deps test-deps build build-asan test-asan install clean soak soak-long fuzz
 
 deps:
 	@./tools/ensure-packages.sh $(PACKAGES)
+
+test-deps: deps
+	@./tools/ensure-packages.sh $(TEST_PACKAGES)
 
 $(BUILD)/build.ninja:
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -24,10 +35,11 @@ $(BUILD)/build.ninja:
 build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
-	@./tools/run-game.sh $(BUILD)/tinymeadow $(ARGS)
+run:
+	@BUILD="$(BUILD)" JOBS="$(JOBS)" PACKAGES="$(PACKAGES)" ./tools/make-run.sh $(ARGS) || \
+	  ./tools/stop-make-quietly.sh $$PPID $$?
 
-test: build
+test: test-deps build
 	cd $(BUILD) && SDL_VIDEODRIVER=offscreen ctest --output-on-failure -j $(JOBS) --timeout 600
 
 $(ASAN_BUILD)/build.ninja:

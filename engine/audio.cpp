@@ -85,7 +85,26 @@ unsigned Audio::playEffect(const std::string& path, bool loop, float pitch, floa
     const bool started = backend().playEffect(id, path, loop, pitch, pan, gain);
     effects_.push_back(
         {director().frameCount(), path, loop, id, started ? PlayState::Playing : PlayState::Stopped});
+    trimLog();
     return id;
+}
+
+void Audio::setLogLimit(size_t limit) {
+    logLimit_ = limit;
+    trimLog();
+}
+
+// Trimming waits until the log is twice the limit, so its cost is spread thin; the order (and so
+// the binary search by id) is kept.
+void Audio::trimLog() {
+    if (logLimit_ == 0 || effects_.size() <= 2 * logLimit_) return;
+    refreshEffects();
+    const size_t keepFrom = effects_.size() - logLimit_;
+    size_t out = 0;
+    for (size_t i = 0; i < effects_.size(); ++i)
+        if (i >= keepFrom || effects_[i].state != PlayState::Stopped)
+            effects_[out++] = std::move(effects_[i]);
+    effects_.resize(out);
 }
 
 EffectRecord* Audio::findEffect(unsigned id) {

@@ -60,9 +60,13 @@ class Audio {
 
     const std::string& musicPath() const { return musicPath_; }
     PlayState musicState() const { return musicState_; }
-    // Every effect started since launch, with its current state.
+    // Every effect started since launch, with its current state; with a log limit, every effect
+    // still playing or paused and at least the last `limit` ones.
     const std::vector<EffectRecord>& effects();
     void clearLog();  // tests
+    // 0 (the default): keep the whole log, as scripted runs and their dumps need. A long session
+    // (a window, a soak) sets a limit so that its memory stays flat.
+    void setLogLimit(size_t limit);
 
   private:
     AudioBackend& backend();
@@ -72,8 +76,11 @@ class Audio {
     std::unique_ptr<AudioBackend> backend_;
     std::string musicPath_;
     PlayState musicState_ = PlayState::Stopped;
+    void trimLog();
+
     std::vector<EffectRecord> effects_;
     unsigned nextId_ = 1;
+    size_t logLimit_ = 0;
 };
 
 inline Audio& audio() {

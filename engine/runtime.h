@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +30,19 @@ struct RuntimeOptions {
     int width = 1280, height = 768;
     // Desktop fullscreen (no mode change); F11 toggles it at run time.
     bool fullscreen = false;
+    // Child lock: the window's close request (its close button, Alt+F4 through the window
+    // manager) and F11 are ignored, so only the game itself ends the run. A quit that comes from
+    // the system rather than the window (a signal: Ctrl+C in the terminal, logging out) still ends
+    // it. The window does not open full screen by itself: set fullscreen too.
+    bool childLock = false;
+    // Called for each close request the child lock refuses (the caller may tell why).
+    std::function<void()> onCloseRefused;
+    // Called after F11 has switched full screen on (true) or off. Headless there is no window to
+    // change, but the switch is made and reported all the same.
+    std::function<void(bool fullscreen)> onFullscreenChanged;
+    // The window's icon as the bytes of a PNG file; empty: the window manager's default. One that
+    // cannot be decoded gives one warning line and the default.
+    std::vector<uint8_t> iconPng;
     // Asset roots in look-up order (real art first, the generated placeholder pack last).
     std::vector<std::string> assetRoots;
     std::string title = "Tiny Meadow";
@@ -84,6 +98,10 @@ class Runtime {
 
     // Drawable size in pixels right now (it follows window resizes).
     Size drawableSize() const;
+    // Whether the window is full screen (headless: what F11 has made of it).
+    bool isFullscreen() const;
+    // Size in pixels of the icon given to the window; 0 x 0 when none was.
+    Size windowIconSize() const;
 
     // ---- what the renderer holds and draws, for tests and benchmarks ----
     struct TextureStats {

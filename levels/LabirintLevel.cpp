@@ -10,10 +10,10 @@
 #include "engine/audio.h"
 #include "engine/random.h"
 #include "frame/Levele_class.h"
+#include "frame/stopwatch_ending.h"
 
 namespace {
 
-const char* const kFont = "fonts/bambina.ttf";
 const char* const kPulseTimer = "spec1";
 const char* const kSecondsTimer = "spec2";
 const char* const kTurnTimer = "spec3";
@@ -95,17 +95,6 @@ const eng::Vec2 kFirstSlot{85, 733};
 constexpr float kSlotSpacing = 70;
 constexpr float kCheeseFlight = 2;
 
-// ---- the win: the time moves to the middle and is counted into points ----
-const eng::Vec2 kTimeAtWin{640, 484};
-const eng::Vec2 kResultAt{640, 284};
-constexpr float kWinGrow = 1.8f;
-constexpr float kWinGrowTime = 1.5f;
-constexpr float kWinPause = 1;
-constexpr int kCountStep = 20;        // seconds (and points) per counting tick
-constexpr int kCountLastStep = 3579;  // the last seconds value that a whole step fits under the hour
-constexpr float kPanelDelay = 2;
-constexpr float kResultFontSize = 45;
-
 // ---- the panel: the mouse chases a cheese round a 140-unit square, 10.6 s a lap ----
 const eng::Vec2 kPanelMouseAt{159, 470};
 const eng::Vec2 kPanelCheeseAt{299, 330};
@@ -161,12 +150,6 @@ eng::ActionPtr lapForever(const Move (&lap)[N]) {
 std::string format(const char* fmt, int a) {
     char buf[32];
     std::snprintf(buf, sizeof buf, fmt, a);
-    return buf;
-}
-
-std::string formatClock(int secs) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%02d:%02d", secs / 60, secs % 60);
     return buf;
 }
 
@@ -469,7 +452,7 @@ void LabirintLevel::chease_doletel(int k) {
 // ---- time and points ----
 
 void LabirintLevel::showTime(int secs) {
-    score_label->setString(formatClock(secs));
+    score_label->setString(stopwatch::formatClock(secs));
 }
 
 void LabirintLevel::showResult() {
@@ -482,16 +465,8 @@ void LabirintLevel::spec2_onTimePassed(float) {
 }
 
 void LabirintLevel::timer_on_win() {
-    using namespace eng::act;
     is_ending = true;
-    score_label->runAction(scaleTo(kWinGrowTime, kWinGrow));
-    score_label->runAction(sequence(moveTo(kWinGrowTime, kTimeAtWin), delay(kWinPause),
-                                    callFunc([this] { timer_on_win_callb(); })));
-    result_label = add(eng::Label::createWithTTF("00:00", kFont, kResultFontSize));
-    result_label->setTextColor({255, 0, 0, 255});
-    result_label->setScale(0);
-    result_label->setPosition(kResultAt);
-    result_label->runAction(scaleTo(kWinGrowTime, kWinGrow));
+    result_label = stopwatch::showTimeForCounting(*this, [this] { timer_on_win_callb(); });
 }
 
 void LabirintLevel::timer_on_win_callb() {
@@ -501,22 +476,13 @@ void LabirintLevel::timer_on_win_callb() {
 }
 
 void LabirintLevel::spec5_onTimePassed(float) {
-    if (seconds <= kCountLastStep) {
-        score += kCountStep;
-        seconds += kCountStep;
-        showTime(seconds);
-        showResult();
-        return;
-    }
-    // The last step adds only what is left to the hour, so the score is 3600 less the time taken.
-    score = score - seconds + kMaxSeconds;
-    seconds = kMaxSeconds;
+    const bool hourFull = stopwatch::countStep(seconds, score);
     showTime(seconds);
     showResult();
+    if (!hourFull) return;
     StopSound(count_sound);
     unschedule(kCountTimer);
-    score_label->runAction(
-        eng::act::sequence(eng::act::delay(kPanelDelay), eng::act::callFunc([this] { lev_success(); })));
+    stopwatch::panelAfterCount(*this);
 }
 
 // ---- the panel ----

@@ -351,7 +351,10 @@ void Pinball_level::onSceneTouchEvent(const myTouchEvent& ev) {
 }
 
 void Pinball_level::flip(float x) {
-    const bool left = static_cast<int>(x) < kLeftHalfEndsAt;
+    // The touch is taken in whole units; a touch far off any screen is clamped first, because
+    // converting a float beyond the int range is undefined.
+    const float units = std::isfinite(x) ? std::clamp(x, -1e6f, 1e6f) : 0.0f;
+    const bool left = static_cast<int>(units) < kLeftHalfEndsAt;
     const int side = left ? kLeft : kRight;
     flippers[side]->physicsBody()->setAngularVelocity(kFlipperKick * kFlipperSpecs[side].side);
     PlaySound("chik1", false);

@@ -8,10 +8,10 @@
 #include "engine/audio.h"
 #include "engine/random.h"
 #include "frame/Levele_class.h"
+#include "frame/stopwatch_ending.h"
 
 namespace {
 
-const char* const kFont = "fonts/bambina.ttf";
 const char* const kSecondsTimer = "timer";
 const char* const kDriftTimer = "spec1";
 const char* const kGrowTimer = "spec2";
@@ -119,15 +119,6 @@ constexpr float kWinShare = 0.98f;
 
 // ---- the win: the time moves to the middle and is counted into points ----
 constexpr float kWinGrowTime = 1;  // the plants grow to their limits
-const eng::Vec2 kTimeAtWin{640, 484};
-const eng::Vec2 kResultAt{640, 284};
-constexpr float kWinTextGrow = 1.8f;
-constexpr float kWinTextTime = 1.5f;
-constexpr float kWinPause = 1;
-constexpr int kCountStep = 20;        // seconds (and points) per counting tick
-constexpr int kCountLastStep = 3579;  // above this the last step adds only what is left to the hour
-constexpr float kPanelDelay = 2;
-constexpr float kResultFontSize = 45;
 
 // The meadow sways while the points are counted.
 struct Sway {
@@ -180,12 +171,6 @@ eng::ParticleSystem* makeRain(float life) {
 eng::ActionPtr swayForever(Sway s) {
     using namespace eng::act;
     return repeatForever(sequence(skewTo(s.time, s.skew, 0), skewTo(s.time, -s.skew, 0)));
-}
-
-std::string formatClock(int secs) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%02d:%02d", secs / 60, secs % 60);
-    return buf;
 }
 
 }  // namespace
@@ -310,7 +295,7 @@ void TuchkyLevel::timer_onTimePassed(float) {
 }
 
 void TuchkyLevel::showTime() {
-    score_label->setString(formatClock(elapsed));
+    score_label->setString(stopwatch::formatClock(elapsed));
 }
 
 // ---- taps on the clouds ----
@@ -418,14 +403,7 @@ void TuchkyLevel::timer_on_win() {
     using namespace eng::act;
     for (int i = 0; i < kPlants; ++i) plants[i]->runAction(swayForever(i < kTrees ? kTreeSway : kGrassSway));
     for (eng::Sprite* c : clouds) c->runAction(swayForever(kTreeSway));
-    score_label->runAction(scaleTo(kWinTextTime, kWinTextGrow));
-    score_label->runAction(sequence(moveTo(kWinTextTime, kTimeAtWin), delay(kWinPause),
-                                    callFunc([this] { timer_on_win_callb(); })));
-    result_label = add(eng::Label::createWithTTF("00:00", kFont, kResultFontSize));
-    result_label->setTextColor({255, 0, 0, 255});
-    result_label->setScale(0);
-    result_label->setPosition(kResultAt);
-    result_label->runAction(scaleTo(kWinTextTime, kWinTextGrow));
+    result_label = stopwatch::showTimeForCounting(*this, [this] { timer_on_win_callb(); });
 }
 
 void TuchkyLevel::timer_on_win_callb() {
@@ -435,22 +413,14 @@ void TuchkyLevel::timer_on_win_callb() {
 }
 
 void TuchkyLevel::timer_on_win_onTimePassed(float) {
-    if (elapsed <= kCountLastStep) {
-        elapsed += kCountStep;
-        score += kCountStep;
-        showTime();
-        showResult();
-        return;
-    }
-    score += kMaxSeconds - elapsed;
-    elapsed = kMaxSeconds;
+    const bool hourFull = stopwatch::countStep(elapsed, score);
     showTime();
     showResult();
+    if (!hourFull) return;
     StopSound(count_sound_id);
     count_sound_id = 0;
     unschedule(kCountTimer);
-    score_label->runAction(
-        eng::act::sequence(eng::act::delay(kPanelDelay), eng::act::callFunc([this] { lev_success(); })));
+    stopwatch::panelAfterCount(*this);
 }
 
 void TuchkyLevel::showResult() {

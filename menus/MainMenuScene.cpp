@@ -15,6 +15,7 @@
 #include "menus/SelectLevelScene.h"
 #include "menus/menu_decor.h"
 #include "menus/menu_nodes.h"
+#include "menus/parent_gate.h"
 #include "menus/url_opener.h"
 
 using menus::addSprite;
@@ -172,7 +173,11 @@ void MainMenuScene::addListeners() {
 
     eng::KeyListener keys;
     keys.onPressed = [this](eng::Key k) {
-        if (k == eng::Key::Back) startExitHold(false);
+        if (k != eng::Key::Back) return;
+        if (gate_)
+            gate_->close();  // the back key closes the gate and starts no hold
+        else
+            startExitHold(false);
     };
     keys.onReleased = [this](eng::Key k) {
         if (k == eng::Key::Back) cancelExitHold();
@@ -337,12 +342,16 @@ void MainMenuScene::onTouchEnded(const eng::Touch& t) {
         SoundOnOff();
         check_crests();
     } else if (inside(but_more, p) && pressed == kStorePage) {
-        openUrl(kHomePageUrl);
+        askAGrownUpFirst([] { openUrl(kHomePageUrl); });
     } else if (inside(but_priv, p) && pressed == kPrivacy) {
-        openPrivacyPage();
+        askAGrownUpFirst(openPrivacyPage);
     }
     releaseButtons();
     cancelExitHold();
+}
+
+void MainMenuScene::askAGrownUpFirst(std::function<void()> openPage) {
+    gate_ = ParentGate::open(this, std::move(openPage), [this] { gate_ = nullptr; });
 }
 
 void MainMenuScene::releaseButtons() {

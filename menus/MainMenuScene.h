@@ -3,9 +3,13 @@
 // close button that quits the game when held for about a second (as does holding the back key).
 #pragma once
 
+#include <functional>
+
 #include "engine/layer.h"
 #include "engine/math.h"
 #include "menus/sky.h"
+
+class ParentGate;
 
 namespace eng {
 class ClippingNode;
@@ -52,6 +56,8 @@ class MainMenuScene : public eng::Layer {
     void stepExitHold();
     void releaseButtons();
     void moveCatAndWheels();
+    // The web pages open only through the parent gate.
+    void askAGrownUpFirst(std::function<void()> openPage);
 
     MenuSky sky_;
     eng::Sprite* cat_group = nullptr;
@@ -72,6 +78,7 @@ class MainMenuScene : public eng::Layer {
     eng::Sprite* exit_back = nullptr;
     eng::Sprite* exit_bar = nullptr;
     eng::Sprite* but_close = nullptr;
+    ParentGate* gate_ = nullptr;  // up while a grown-up is being asked
 
     int pressed = -1;  // 1 play, 2 music, 3 sound, 4 store page, 123 privacy, -1 none
     float phase1 = 0;  // bobbing angle, radians

@@ -1,5 +1,6 @@
 #include "menus/url_opener.h"
 
+#include <fcntl.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -37,17 +38,27 @@ bool spawnDetached(const std::string& program, const std::vector<std::string>& a
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
 
+    // The browser's own chatter would bury the game's one-line messages.
+    const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
     const pid_t child = fork();
-    if (child < 0) return false;
+    if (child < 0) {
+        if (devNull >= 0) close(devNull);
+        return false;
+    }
     if (child == 0) {
         const pid_t grandchild = fork();
         if (grandchild == 0) {
             setsid();
-            execvp(program.c_str(), argv.data());
+            if (devNull >= 0) {
+                dup2(devNull, STDOUT_FILENO);
+                dup2(devNull, STDERR_FILENO);
+            }
+            execv(program.c_str(), argv.data());
             _exit(127);
         }
         _exit(grandchild < 0 ? 1 : 0);
     }
+    if (devNull >= 0) close(devNull);
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
@@ -94,8 +105,9 @@ std::string findInPath(const std::string& name, const std::string& pathList) {
     while (start <= pathList.size()) {
         size_t end = pathList.find(':', start);
         if (end == std::string::npos) end = pathList.size();
-        // An empty entry means the current directory, which we never search for a helper program.
-        if (end > start) {
+        // Only absolute entries: an empty or relative one means a folder that depends on where the
+        // game was started from, and a program planted there must never be run.
+        if (end > start && pathList[start] == '/') {
             const std::string candidate = pathList.substr(start, end - start) + "/" + name;
             if (access(candidate.c_str(), X_OK) == 0 && !std::filesystem::is_directory(candidate))
                 return candidate;

@@ -114,18 +114,47 @@ bool applyMute(Options& o, const std::string&, std::string&) {
     return true;
 }
 
+// Bare: locked for this run, whatever is stored.
+bool applyChildLockForThisRun(Options& o, const std::string&, std::string&) {
+    o.childLock = true;
+    o.storeChildLock = false;
+    return true;
+}
+
+bool isOnOrOff(const std::string& v) {
+    return v == "on" || v == "off";
+}
+
+// With a value: that choice, for this run and stored for the next ones.
+bool applyChildLockChoice(Options& o, const std::string& v, std::string& why) {
+    if (!isOnOrOff(v)) {
+        why = "'" + v + "' is not on or off";
+        return false;
+    }
+    o.childLock = v == "on";
+    o.storeChildLock = true;
+    return true;
+}
+
 struct Flag {
     const char* name;
     const char* valueName;  // null: the flag takes no value
     Apply apply;
+    Apply applyBare = nullptr;  // set: the value is optional, and this runs when none is given
 };
 
 const Flag kFlags[] = {
-    {"--level", "N", applyLevel},           {"--seed", "S", applySeed},
-    {"--headless", nullptr, applyHeadless}, {"--script", "FILE", applyScript},
-    {"--data-dir", "DIR", applyDataDir},    {"--resources", "DIR", applyResources},
-    {"--window", "WxH", applyWindow},       {"--fullscreen", nullptr, applyFullscreen},
-    {"--mute", nullptr, applyMute},         {"--monkey", "SECONDS", applyMonkey},
+    {"--level", "N", applyLevel},
+    {"--seed", "S", applySeed},
+    {"--headless", nullptr, applyHeadless},
+    {"--script", "FILE", applyScript},
+    {"--data-dir", "DIR", applyDataDir},
+    {"--resources", "DIR", applyResources},
+    {"--window", "WxH", applyWindow},
+    {"--fullscreen", nullptr, applyFullscreen},
+    {"--mute", nullptr, applyMute},
+    {"--monkey", "SECONDS", applyMonkey},
+    {"--child-lock", "on|off", applyChildLockChoice, applyChildLockForThisRun},
 };
 
 const Flag* findFlag(const std::string& name) {
@@ -134,10 +163,27 @@ const Flag* findFlag(const std::string& name) {
     return nullptr;
 }
 
+// Values are echoed back in the message; a newline or a terminal escape in one must show as text,
+// not break the line or reach the terminal.
+std::string printable(const std::string& s) {
+    static const char* kHex = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : s) {
+        if (c >= 0x20 && c != 0x7f) {
+            out += static_cast<char>(c);
+        } else {
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
+}
+
 CliResult failure(const std::string& message) {
     CliResult r;
     r.action = CliAction::Error;
-    r.error = "tinymeadow: " + message + "; try --help";
+    r.error = "tinymeadow: " + printable(message) + "; try --help";
     return r;
 }
 
@@ -148,7 +194,7 @@ CliResult parseCommandLine(const std::vector<std::string>& args) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") return CliResult{CliAction::Help, {}, {}};
-        if (arg == "--version") return CliResult{CliAction::Version, {}, {}};
+        if (arg == "--version" || arg == "-V") return CliResult{CliAction::Version, {}, {}};
         if (arg.rfind("--", 0) != 0 || arg.size() == 2) return failure("unexpected argument '" + arg + "'");
 
         const size_t eq = arg.find('=');
@@ -157,10 +203,17 @@ CliResult parseCommandLine(const std::vector<std::string>& args) {
         if (!flag) return failure("unknown flag '" + name + "'");
 
         std::string value;
+        Apply apply = flag->apply;
         if (!flag->valueName) {
             if (eq != std::string::npos) return failure(name + " takes no value");
         } else if (eq != std::string::npos) {
             value = arg.substr(eq + 1);
+        } else if (flag->applyBare) {
+            // An optional value is the next argument only when it is one of the flag's words.
+            if (i + 1 < args.size() && isOnOrOff(args[i + 1]))
+                value = args[++i];
+            else
+                apply = flag->applyBare;
         } else if (i + 1 < args.size()) {
             value = args[++i];
         } else {
@@ -168,7 +221,7 @@ CliResult parseCommandLine(const std::vector<std::string>& args) {
         }
 
         std::string why;
-        if (!flag->apply(result.options, value, why)) return failure(name + ": " + why);
+        if (!apply(result.options, value, why)) return failure(name + ": " + why);
     }
     if (result.options.monkeySeconds > 0 && !result.options.scriptPath.empty())
         return failure("--monkey and --script cannot be combined");
@@ -189,13 +242,31 @@ const std::string& usageText() {
         "  --data-dir DIR   keep settings.json in DIR (default: $XDG_DATA_HOME/tinymeadow)\n"
         "  --resources DIR  look for pictures, sounds and fonts in DIR first\n"
         "  --window WxH     window size in pixels (also the frame size when headless; default 1280x768)\n"
-        "  --fullscreen     open the window full screen\n"
+        "  --fullscreen     open the window full screen this time (F11's choice is remembered)\n"
+        "  --child-lock     for this run: start full screen and ignore the window's close button,\n"
+        "                   Alt+F4 and F11, so that only the main menu's close button, held, quits\n"
+        "  --child-lock=on|off\n"
+        "                   the same, and remember the choice for every later start\n"
         "  --mute           music and sound off for this run; the stored switches are kept\n"
         "  --monkey SECONDS play at random for that much game time, then report (soak tests)\n"
-        "  --help           show this text\n"
-        "  --version        show the version\n"
+        "  --help, -h       show this text\n"
+        "  --version, -V    show the version\n"
         "\n"
-        "Exit status: 0 normally, 2 for a bad flag or a bad script, 3 when --monkey finds nodes piling up.\n";
+        "Keys:\n"
+        "  F11              full screen on or off; the next start opens the same way\n"
+        "  Escape           pauses a game (again: plays on); on the level list, back to the menu\n"
+        "  Escape, held     on the main menu, for about a second: quit\n"
+        "\n"
+        "Quitting: hold the close button at the top right of the main menu (or Escape) for about a\n"
+        "second. The window's close button and Alt+F4 quit at once, except under the child lock.\n"
+        "\n"
+        "Settings: settings.json in $XDG_DATA_HOME/tinymeadow (~/.local/share/tinymeadow when\n"
+        "XDG_DATA_HOME is not set), or in --data-dir DIR. Besides the music and sound switches and\n"
+        "the best scores it keeps \"fullscreen\" and \"child_lock\", true or false, read at each\n"
+        "start; they may be edited by hand.\n"
+        "\n"
+        "Exit status: 0 normally, 1 when no window (or offscreen renderer) could be opened, 2 for a\n"
+        "bad flag or a bad script, 3 when --monkey finds nodes piling up.\n";
     return text;
 }
 

@@ -1,9 +1,12 @@
 // The command line: what a parent, a developer or a test can ask of one run.
 //
 //   tinymeadow [--level N] [--seed S] [--headless] [--script FILE] [--data-dir DIR] [--resources DIR]
-//              [--window WxH] [--fullscreen] [--mute] [--monkey SECONDS] [--help] [--version]
+//              [--window WxH] [--fullscreen] [--child-lock[=on|off]] [--mute] [--monkey SECONDS]
+//              [--help] [--version]
 //
 // Every flag that takes a value accepts it as the next argument or after '=' (--level=3).
+// --child-lock's value is optional: it is taken after '=', or as the next argument when that is
+// "on" or "off".
 #pragma once
 
 #include <cstdint>
@@ -21,7 +24,11 @@ struct Options {
     std::string dataDir;             // empty: the default data directory
     std::string resourcesDir;        // empty: only the source tree's resources/ and the pack
     int width = 1280, height = 768;  // window (or headless frame) size in pixels
-    bool fullscreen = false;
+    bool fullscreen = false;         // this run only; F11's choice is what the settings remember
+    // --child-lock: locked for this run; --child-lock=on|off: that, and stored for later runs.
+    // None: the stored choice holds.
+    std::optional<bool> childLock;
+    bool storeChildLock = false;
     bool mute = false;         // music and sound off for this run; the stored switches stay as they are
     double monkeySeconds = 0;  // > 0: play at random for that much game time (platform/monkey.h)
 };
@@ -39,7 +46,7 @@ CliResult parseCommandLine(const std::vector<std::string>& args);
 
 // Full usage text for --help (ends with a newline).
 const std::string& usageText();
-// "tinymeadow <version>".
+// "tinymeadow <version>" (--version, -V).
 std::string versionText();
 
 }  // namespace platform

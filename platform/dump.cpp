@@ -10,6 +10,7 @@
 #include <typeinfo>
 
 #include "app/globals.h"
+#include "engine/atomic_file.h"
 #include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/label.h"
@@ -246,28 +247,12 @@ std::string formatJson(const Json& j) {
 }
 
 bool writeDump(const std::string& path, std::string& error) {
-    // Written beside the target and renamed, so a tool watching the file never reads half a dump.
-    const std::string tmp = path + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            error = "cannot write " + path;
-            return false;
-        }
-        out << formatJson(dumpState()) << '\n';
-        out.flush();
-        if (!out) {
-            error = "cannot write " + path;
-            std::remove(tmp.c_str());
-            return false;
-        }
-    }
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-        error = "cannot write " + path;
-        std::remove(tmp.c_str());
-        return false;
-    }
-    return true;
+    // Written beside the target under a fresh name and renamed, so a tool watching the file never
+    // reads half a dump, and nothing planted under a fixed temporary name (a link, a FIFO) is opened.
+    std::string why;
+    if (eng::replaceFileAtomically(path, formatJson(dumpState()) + "\n", why)) return true;
+    error = "cannot write " + path;
+    return false;
 }
 
 }  // namespace platform

@@ -27,14 +27,34 @@ struct Tenths {
     int first = 0, last = 0;
 };
 
-// Largest value in the first and in the last tenth of a series (at least one element each).
-Tenths largestInTenths(const std::vector<int>& series) {
+struct RunView {
+    int nodes;
+    uint64_t frames;
+};
+
+// Largest value in the first and in the last tenth of a series given as runs of equal values (at
+// least one frame each).
+template <class Runs>
+Tenths largestInTenths(const Runs& runs) {
     Tenths t;
-    if (series.empty()) return t;
-    const size_t tenth = std::max<size_t>(1, series.size() / 10);
-    t.first = *std::max_element(series.begin(), series.begin() + tenth);
-    t.last = *std::max_element(series.end() - tenth, series.end());
+    uint64_t total = 0;
+    for (const auto& r : runs) total += r.frames;
+    if (total == 0) return t;
+    const uint64_t tenth = std::max<uint64_t>(1, total / 10);
+    uint64_t seen = 0;
+    for (const auto& r : runs) {
+        // The run overlaps frames [seen, seen + r.frames).
+        if (seen < tenth) t.first = std::max(t.first, r.nodes);
+        if (seen + r.frames > total - tenth) t.last = std::max(t.last, r.nodes);
+        seen += r.frames;
+    }
     return t;
+}
+
+uint64_t framesIn(const std::vector<RunView>& runs) {
+    uint64_t n = 0;
+    for (const RunView& r : runs) n += r.frames;
+    return n;
 }
 
 }  // namespace
@@ -47,31 +67,38 @@ int NodeWatch::stackIndex(const std::string& stack) {
 }
 
 void NodeWatch::record(const std::string& stack, int nodes) {
-    samples_.push_back({stackIndex(stack), nodes});
+    const int index = stackIndex(stack);
+    if (!runs_.empty() && runs_.back().stack == index && runs_.back().nodes == nodes)
+        ++runs_.back().frames;
+    else
+        runs_.push_back({index, nodes, 1});
+}
+
+std::vector<NodeWatch::Run> NodeWatch::runsOf(int stack) const {
+    std::vector<Run> out;
+    for (const Run& r : runs_)
+        if (stack < 0 || r.stack == stack) out.push_back(r);
+    return out;
 }
 
 int NodeWatch::largestInFirstTenth() const {
-    std::vector<int> all;
-    for (const Sample& s : samples_) all.push_back(s.nodes);
-    return largestInTenths(all).first;
+    return largestInTenths(runsOf(-1)).first;
 }
 
 int NodeWatch::largestInLastTenth() const {
-    std::vector<int> all;
-    for (const Sample& s : samples_) all.push_back(s.nodes);
-    return largestInTenths(all).last;
+    return largestInTenths(runsOf(-1)).last;
 }
 
 std::string NodeWatch::growth() const {
     for (size_t i = 0; i < stacks_.size(); ++i) {
-        std::vector<int> series;
-        for (const Sample& s : samples_)
-            if (s.stack == static_cast<int>(i)) series.push_back(s.nodes);
-        if (series.size() < static_cast<size_t>(kMinFrames)) continue;
+        std::vector<RunView> series;
+        for (const Run& r : runsOf(static_cast<int>(i))) series.push_back({r.nodes, r.frames});
+        const uint64_t frames = framesIn(series);
+        if (frames < static_cast<uint64_t>(kMinFrames)) continue;
         const Tenths t = largestInTenths(series);
         if (t.last > t.first + allowance(t.first))
             return "nodes pile up on " + stacks_[i] + ": at most " + std::to_string(t.first) +
-                   " in the first tenth of its " + std::to_string(series.size()) + " frames, " +
+                   " in the first tenth of its " + std::to_string(frames) + " frames, " +
                    std::to_string(t.last) + " in the last";
     }
     return "";
@@ -427,8 +454,21 @@ void Monkey::restartAfterQuit() {
     ++report_.restarts;
 }
 
+// VmHWM of /proc/self/status: the largest resident set the process has had.
+static long peakResidentKb() {
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return 0;
+    long kb = 0;
+    char line[256];
+    while (std::fgets(line, sizeof line, f))
+        if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1) break;
+    std::fclose(f);
+    return kb;
+}
+
 MonkeyReport Monkey::report() const {
     MonkeyReport r = report_;
+    r.peakMemoryKb = peakResidentKb();
     r.firstTenthNodes = watch_.largestInFirstTenth();
     r.lastTenthNodes = watch_.largestInLastTenth();
     r.growth = watch_.growth();
@@ -450,6 +490,7 @@ void printReport(const MonkeyReport& r) {
     std::printf("monkey: largest node count in the first tenth %d\n", r.firstTenthNodes);
     std::printf("monkey: largest node count in the last tenth %d\n", r.lastTenthNodes);
     if (r.restarts > 0) std::printf("monkey: restarts after the game quit itself %d\n", r.restarts);
+    if (r.peakMemoryKb > 0) std::printf("monkey: peak memory %ld MB\n", (r.peakMemoryKb + 512) / 1024);
     std::fflush(stdout);
 }
 

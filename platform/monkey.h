@@ -51,13 +51,18 @@ class NodeWatch {
     static int allowance(int first) { return first / 10 + 50; }
 
   private:
-    struct Sample {
+    // Frames in a row that showed the same stack with the same count: node counts are flat most of
+    // the time, so a soak of game-hours keeps a few thousand runs instead of millions of samples.
+    struct Run {
         int stack;
         int nodes;
+        uint64_t frames;
     };
+    // The runs of one stack (or of all, for stack -1), in order.
+    std::vector<Run> runsOf(int stack) const;
     int stackIndex(const std::string& stack);
     std::vector<std::string> stacks_;
-    std::vector<Sample> samples_;
+    std::vector<Run> runs_;
 };
 
 struct MonkeyReport {
@@ -67,7 +72,8 @@ struct MonkeyReport {
     int restarts = 0;  // the game quit itself and was started again from the main menu
     int firstTenthNodes = 0;
     int lastTenthNodes = 0;
-    std::string growth;  // NodeWatch::growth(); empty when the run passed
+    long peakMemoryKb = 0;  // the process's peak resident memory (0 when unknown)
+    std::string growth;     // NodeWatch::growth(); empty when the run passed
 };
 
 // Where the monkey is: what it may do next depends on it.

@@ -30,18 +30,32 @@ std::string executableDir(const char* argv0) {
     return exe.parent_path().string();
 }
 
+namespace {
+
+fs::path installedPack(const std::string& exeDir) {
+    return (fs::path(exeDir) / ".." / "share" / "tinymeadow" / "pack").lexically_normal();
+}
+
+// A binary in its build tree has the generated pack beside it.
+bool inBuildTree(const std::string& exeDir) {
+    return isDirectory(fs::path(exeDir) / "pack");
+}
+
+}  // namespace
+
 std::string packDir(const std::string& exeDir) {
-    const fs::path beside = fs::path(exeDir) / "pack";
-    if (isDirectory(beside)) return beside.string();
-    const fs::path installed = fs::path(exeDir) / ".." / "share" / "tinymeadow" / "pack";
-    if (isDirectory(installed)) return installed.lexically_normal().string();
+    if (inBuildTree(exeDir)) return (fs::path(exeDir) / "pack").string();
+    if (isDirectory(installedPack(exeDir))) return installedPack(exeDir).string();
     return TM_PACK_DIR;
 }
 
 std::vector<std::string> assetRoots(const std::string& resourcesDir, const std::string& exeDir) {
     std::vector<std::string> roots;
     if (!resourcesDir.empty()) roots.push_back(resourcesDir);
-    if (*TM_RESOURCES_DIR) roots.push_back(TM_RESOURCES_DIR);
+    // The source tree's resources/ is a developer's folder: an installed game never looks there,
+    // since after the build machine's source is gone anyone could recreate that path.
+    const bool installed = !inBuildTree(exeDir) && isDirectory(installedPack(exeDir));
+    if (!installed && *TM_RESOURCES_DIR) roots.push_back(TM_RESOURCES_DIR);
     roots.push_back(packDir(exeDir));
     return roots;
 }

@@ -13,7 +13,8 @@ std::string executableDir(const char* argv0);
 // when installed, else the pack of the build that compiled this binary.
 std::string packDir(const std::string& exeDir);
 
-// Asset roots in look-up order: --resources DIR (when given), the source tree's resources/, the pack.
+// Asset roots in look-up order: --resources DIR (when given), the source tree's resources/ (not
+// for an installed binary), the pack.
 std::vector<std::string> assetRoots(const std::string& resourcesDir, const std::string& exeDir);
 
 // Whether the directory a relative or absolute file path would be written into exists.

@@ -7,6 +7,7 @@
 #include "app/application.h"
 #include "app/level_registry.h"
 #include "engine/assets.h"
+#include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/random.h"
 #include "engine/runtime.h"
@@ -18,6 +19,8 @@
 #include "platform/monkey.h"
 #include "platform/paths.h"
 #include "platform/script.h"
+#include "platform/window_choices.h"
+#include "platform/window_icon.h"
 
 namespace platform {
 namespace {
@@ -69,6 +72,16 @@ class GameHost : public ScriptHost {
     bool quit_ = false;
 };
 
+// Whoever started the game from a terminal learns once why the window stays.
+void explainChildLock() {
+    static bool told = false;
+    if (told) return;
+    told = true;
+    std::fprintf(stderr,
+                 "tinymeadow: the child lock is on: hold the close button at the top right of the main "
+                 "menu for a second to quit\n");
+}
+
 uint64_t clockSeed() {
     return static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
 }
@@ -85,15 +98,7 @@ void openSettingsAndSeed(const Options& o) {
     eng::rng().seed(o.seed ? *o.seed : clockSeed());
 }
 
-eng::RuntimeOptions runtimeOptions(const Options& o, const char* argv0) {
-    eng::RuntimeOptions r;
-    r.headless = o.headless;
-    r.width = o.width;
-    r.height = o.height;
-    r.fullscreen = o.fullscreen && !o.headless;
-    r.assetRoots = assetRoots(o.resourcesDir, executableDir(argv0));
-    return r;
-}
+constexpr size_t kEffectsKeptInLongSessions = 256;
 
 // --level N: the level list comes up as the running scene and the mini-game is pushed over it
 // after the first frame, exactly as a tap on its box would do, so leaving it returns to the list.
@@ -137,9 +142,10 @@ class FrameLoop {
 
 int runGame(const Options& o, const char* argv0, const ScriptRunner& parsedScript) {
     openSettingsAndSeed(o);
+    const WindowChoices window = chooseWindow(o);
     keepBrowserClosedWhenHeadless(o);
     eng::Runtime runtime;
-    if (!runtime.init(runtimeOptions(o, argv0))) {
+    if (!runtime.init(runtimeOptions(o, window, argv0))) {
         std::fprintf(stderr, "tinymeadow: cannot open %s\n",
                      o.headless ? "the offscreen renderer"
                                 : "a window: no display found (start it from the desktop, or add --headless "
@@ -147,6 +153,10 @@ int runGame(const Options& o, const char* argv0, const ScriptRunner& parsedScrip
         return kExitFailure;
     }
     int status = kExitOk;
+    // A scripted run's dumps list every effect since launch; a window or a soak may run for hours,
+    // so it keeps only the effects still sounding and a tail.
+    const bool longSession = !o.headless || o.monkeySeconds > 0;
+    eng::audio().setLogLimit(longSession ? kEffectsKeptInLongSessions : 0);
     {
         registerGameScenes();
         AppDelegate app;
@@ -165,6 +175,20 @@ int runGame(const Options& o, const char* argv0, const ScriptRunner& parsedScrip
 }
 
 }  // namespace
+
+eng::RuntimeOptions runtimeOptions(const Options& o, const WindowChoices& window, const char* argv0) {
+    eng::RuntimeOptions r;
+    r.headless = o.headless;
+    r.width = o.width;
+    r.height = o.height;
+    r.fullscreen = window.fullscreen;
+    r.childLock = window.childLock;
+    r.onCloseRefused = explainChildLock;
+    r.onFullscreenChanged = rememberFullscreen;
+    r.iconPng = windowIconPng();
+    r.assetRoots = assetRoots(o.resourcesDir, executableDir(argv0));
+    return r;
+}
 
 int run(const Options& options, const char* argv0) {
     // The whole script is read and checked before the game starts, so a bad line changes nothing.

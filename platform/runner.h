@@ -7,7 +7,9 @@
 // stays open until it is closed, the game quits, or the script says quit.
 #pragma once
 
+#include "engine/runtime.h"
 #include "platform/cli.h"
+#include "platform/window_choices.h"
 
 namespace platform {
 
@@ -17,5 +19,9 @@ constexpr int kExitUsage = 2;    // a bad flag or a bad script
 
 // Returns the process exit status.
 int run(const Options& options, const char* argv0);
+
+// The runtime's options for a run: window, child lock, icon, asset roots, and F11's choice stored
+// in the settings.
+eng::RuntimeOptions runtimeOptions(const Options& o, const WindowChoices& window, const char* argv0);
 
 }  // namespace platform

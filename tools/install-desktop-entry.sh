@@ -1,5 +1,7 @@
 #!/bin/sh
-# Installs the menu entry and icon for a game installed under PREFIX (make install PREFIX=...).
+# Installs the menu entry, the icons (hicolor theme: 48, 64, 128 and 256 pixels and the SVG) and
+# the software-centre metadata (share/metainfo) for a game installed under PREFIX
+# (make install PREFIX=...).
 # Honours DESTDIR for staged installs: files go to $DESTDIR$PREFIX, the entry runs $PREFIX/bin.
 set -eu
 
@@ -13,7 +15,8 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 src="$here/platform/desktop"
 root="${DESTDIR:-}$prefix"
 apps="$root/share/applications"
-icons="$root/share/icons/hicolor/256x256/apps"
+hicolor="$root/share/icons/hicolor"
+metainfo="$root/share/metainfo"
 binary="$prefix/bin/tinymeadow"
 
 # Desktop-entry values are strings, where a backslash is written twice. Exec's argument is also
@@ -26,7 +29,7 @@ quote_exec() {
   printf '%s' "$1" | sed -e 's/\\/\\\\\\\\/g' -e 's/["`$]/\\&/g' -e 's/%/%%/g' -e 's/^/"/' -e 's/$/"/'
 }
 
-mkdir -p "$apps" "$icons"
+mkdir -p "$apps" "$metainfo"
 tmp="$apps/.tinymeadow.desktop.$$"
 trap 'rm -f "$tmp"' EXIT
 {
@@ -36,11 +39,19 @@ trap 'rm -f "$tmp"' EXIT
 } > "$tmp"
 chmod 644 "$tmp"
 mv "$tmp" "$apps/tinymeadow.desktop"
-install -m 644 "$src/tinymeadow.png" "$icons/tinymeadow.png"
+for size in 48 64 128 256; do
+  mkdir -p "$hicolor/${size}x${size}/apps"
+  install -m 644 "$src/icons/${size}x${size}/tinymeadow.png" "$hicolor/${size}x${size}/apps/tinymeadow.png"
+done
+mkdir -p "$hicolor/scalable/apps"
+install -m 644 "$src/icons/scalable/tinymeadow.svg" "$hicolor/scalable/apps/tinymeadow.svg"
+for file in "$src"/*.metainfo.xml; do
+  install -m 644 "$file" "$metainfo/"
+done
 
 # Refresh the menu caches when the tools are there and we are installing for real.
 if [ -z "${DESTDIR:-}" ]; then
   command -v update-desktop-database >/dev/null 2>&1 && update-desktop-database -q "$apps" || true
-  command -v gtk-update-icon-cache >/dev/null 2>&1 && gtk-update-icon-cache -q -t "$root/share/icons/hicolor" || true
+  command -v gtk-update-icon-cache >/dev/null 2>&1 && gtk-update-icon-cache -q -t "$hicolor" || true
 fi
-echo "installed $apps/tinymeadow.desktop and $icons/tinymeadow.png"
+echo "installed $apps/tinymeadow.desktop, the icons under $hicolor and the metadata in $metainfo"

@@ -1,11 +1,17 @@
-// tinymeadow_packgen: generates the placeholder asset pack into the build tree.
+// tinymeadow_packgen: generates the asset pack into the build tree.
 //
 //   tinymeadow_packgen --manifest resources/placeholders.tsv --sounds resources/sounds.tsv --out DIR
-//                      [--font FILE] [--force]
+//                      [--clipart resources/clipart.tsv] [--clipart-folder DIR] [--labels]
+//                      [--font FILE] [--music DIR] [--soundfont FILE] [--force]
 //
-// Writes every listed picture as an RGBA PNG, every listed sound as an Ogg Vorbis file, the font as
-// fonts/bambina.ttf, and DIR/MANIFEST (the generated files, one a line). Files whose manifest line
-// and generator are unchanged are kept, so a rebuild costs almost nothing. A bad manifest line
+// Writes every listed picture as an RGBA PNG (clip art where the clip-art map names a drawing,
+// else a drawn cartoon shape; the manifest's labels on top only with --labels, for developers),
+// every listed sound as an Ogg Vorbis file (music from the tunes in --music, by default the folder
+// "music" beside the sounds list), the font as fonts/bambina.ttf, and DIR/MANIFEST (the
+// generated files, one a line). Files whose manifest line, clip art and generator are unchanged
+// are kept, so a rebuild costs almost nothing. Without the clip-art folder (Debian package
+// openclipart-svg) one warning line is printed and every picture is drawn; a drawing that cannot
+// be rendered gets one warning line and its picture is drawn too. A bad manifest or map line
 // prints "packgen: <file>:<line>: <message>" and exits with status 2; a failure to write exits 1.
 // Needs no display: SDL's video is never started.
 #include <SDL.h>
@@ -25,6 +31,7 @@
 #include <thread>
 
 #include "packgen_cache.h"
+#include "packgen_clipart_map.h"
 #include "packgen_manifest.h"
 #include "packgen_picture.h"
 #include "packgen_sound.h"
@@ -40,32 +47,42 @@ constexpr const char* kCacheFile = ".packgen-cache";
 constexpr const char* kManifestFile = "MANIFEST";
 
 struct Options {
-    std::string manifest, sounds, out, font = kDefaultFont;
+    std::string manifest, sounds, out, font = kDefaultFont, music, soundFont;
+    std::string clipart, clipartFolder = kClipArtFolder;
     bool force = false;
+    bool labels = false;
 };
 
 int usage() {
-    std::cerr
-        << "usage: tinymeadow_packgen --manifest FILE --sounds FILE --out DIR [--font FILE] [--force]\n";
+    std::cerr << "usage: tinymeadow_packgen --manifest FILE --sounds FILE --out DIR [--clipart FILE]\n"
+                 "                          [--clipart-folder DIR] [--labels] [--font FILE] [--music DIR]\n"
+                 "                          [--soundfont FILE] [--force]\n";
     return 2;
 }
 
 bool parseArgs(int argc, char** argv, Options* o) {
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        std::string* value = a == "--manifest" ? &o->manifest
-                             : a == "--sounds" ? &o->sounds
-                             : a == "--out"    ? &o->out
-                             : a == "--font"   ? &o->font
-                                               : nullptr;
+        std::string* value = a == "--manifest"         ? &o->manifest
+                             : a == "--sounds"         ? &o->sounds
+                             : a == "--out"            ? &o->out
+                             : a == "--font"           ? &o->font
+                             : a == "--clipart"        ? &o->clipart
+                             : a == "--clipart-folder" ? &o->clipartFolder
+                             : a == "--music"          ? &o->music
+                             : a == "--soundfont"      ? &o->soundFont
+                                                       : nullptr;
         if (a == "--force") {
             o->force = true;
+        } else if (a == "--labels") {
+            o->labels = true;
         } else if (value && i + 1 < argc) {
             *value = argv[++i];
         } else {
             return false;
         }
     }
+    if (o->music.empty()) o->music = (fs::path(o->sounds).parent_path() / "music").string();
     return !o->manifest.empty() && !o->sounds.empty() && !o->out.empty();
 }
 
@@ -90,6 +107,24 @@ std::string keyFor(uint64_t fingerprint, const std::string& canonical) {
     std::snprintf(hex, sizeof hex, "%016" PRIx64, hashText(canonical, fingerprint));
     return hex;
 }
+
+// Warning lines from the worker threads, printed once the jobs are done.
+class Warnings {
+  public:
+    void add(const std::string& line) {
+        std::lock_guard<std::mutex> guard(lock_);
+        lines_.push_back(line);
+    }
+    std::vector<std::string> sorted() {
+        std::lock_guard<std::mutex> guard(lock_);
+        std::sort(lines_.begin(), lines_.end());
+        return lines_;
+    }
+
+  private:
+    std::mutex lock_;
+    std::vector<std::string> lines_;
+};
 
 // A file to make: its pack path, the cache key it will be filed under, and the work itself, which
 // returns "" or an error message.
@@ -178,25 +213,54 @@ std::string writeManifest(const fs::path& out, const std::set<std::string>& file
 struct Pack {
     std::vector<PictureSpec> pictures;
     std::vector<SoundSpec> sounds;
+    std::vector<ClipArt> clipart;
+    bool clipartInstalled = false;
+    MusicSources music;
 };
+
+const ClipArt* clipArtFor(const Pack& pack, const std::string& path) {
+    if (!pack.clipartInstalled) return nullptr;
+    for (const ClipArt& a : pack.clipart)
+        if (a.path == path) return &a;
+    return nullptr;
+}
+
+// What a picture is made from beyond its manifest line: its map row and the drawing's size and
+// time (so a changed or newly installed drawing is rendered again), and whether labels are on.
+std::string pictureSource(const ClipArt* art, const Options& o) {
+    std::string source = o.labels ? "\nlabels" : "\nno labels";
+    if (!art) return source + "\ndrawn";
+    std::error_code ec;
+    fs::path file = fs::path(o.clipartFolder) / art->svg;
+    auto size = fs::file_size(file, ec);
+    auto time = fs::last_write_time(file, ec).time_since_epoch().count();
+    return source + "\n" + art->canonical + "\n" + std::to_string(ec ? 0 : size) + " " + std::to_string(time);
+}
 
 // Whether the file must be made: missing, made from another line or by another generator.
 bool needsMaking(const Options& o, const Cache& cache, const std::string& path, const std::string& key) {
     return o.force || !fs::exists(fs::path(o.out) / path) || !cache.matches(path, key);
 }
 
-// Labels are rendered here on the main thread; the jobs only draw shapes, encode and write.
+// Labels are rendered here on the main thread; the jobs only draw, encode and write. A drawing
+// that fails adds its one line to warnings (under the lock) and the job still succeeds.
 void addPictureJobs(const Pack& pack, const Options& o, uint64_t fingerprint, Cache& cache,
-                    LabelRenderer& labels, std::vector<Job>* jobs) {
+                    LabelRenderer& labels, Warnings& warnings, std::vector<Job>* jobs) {
     for (const PictureSpec& p : pack.pictures) {
-        std::string key = keyFor(fingerprint, p.canonical);
+        const ClipArt* art = clipArtFor(pack, p.path);
+        std::string key = keyFor(fingerprint, p.canonical + pictureSource(art, o));
         if (!needsMaking(o, cache, p.path, key)) continue;
         fs::path target = fs::path(o.out) / p.path;
         std::error_code ec;
         fs::create_directories(target.parent_path(), ec);
         cache.erase(p.path);  // filed again only once the new file is written
-        jobs->push_back({p.path, key, [&p, target, label = labels.render(p)] {
-                             return writePicture(p, label, target.string());
+        LabelBitmap label = o.labels ? labels.render(p) : LabelBitmap{};
+        ClipArtSource source{art, o.clipartFolder};
+        jobs->push_back({p.path, key, [&p, &warnings, source, target, label] {
+                             std::string warning;
+                             std::string error = writePicture(p, source, label, target.string(), &warning);
+                             if (!warning.empty()) warnings.add(warning);
+                             return error;
                          }});
     }
 }
@@ -204,13 +268,15 @@ void addPictureJobs(const Pack& pack, const Options& o, uint64_t fingerprint, Ca
 void addSoundJobs(const Pack& pack, const Options& o, uint64_t fingerprint, Cache& cache,
                   std::vector<Job>* jobs) {
     for (const SoundSpec& s : pack.sounds) {
-        std::string key = keyFor(fingerprint, s.canonical);
+        auto source = pack.music.find(s.name);
+        const MusicSource* music = source == pack.music.end() ? nullptr : &source->second;
+        std::string key = keyFor(fingerprint, s.canonical + (music ? "\n" + music->identity : ""));
         if (!needsMaking(o, cache, s.path, key)) continue;
         fs::path target = fs::path(o.out) / s.path;
         std::error_code ec;
         fs::create_directories(target.parent_path(), ec);
         cache.erase(s.path);
-        jobs->push_back({s.path, key, [&s, target] { return writeSound(s, target.string()); }});
+        jobs->push_back({s.path, key, [&s, music, target] { return writeSound(s, music, target.string()); }});
     }
 }
 
@@ -230,10 +296,12 @@ int generate(const Pack& pack, const Options& o) {
         return 1;
     }
     std::vector<Job> jobs;
-    addPictureJobs(pack, o, fingerprint, cache, labels, &jobs);
+    Warnings warnings;
+    addPictureJobs(pack, o, fingerprint, cache, labels, warnings, &jobs);
     size_t pictureCount = jobs.size();
     addSoundJobs(pack, o, fingerprint, cache, &jobs);
     std::vector<std::string> errors = runJobs(jobs, cache);
+    for (const std::string& w : warnings.sorted()) std::cerr << "packgen: warning: " << w << "\n";
     if (std::string e = copyFontIfChanged(o.font, out / kFontInPack); !e.empty()) errors.push_back(e);
 
     std::set<std::string> files{kFontInPack};
@@ -256,6 +324,23 @@ int generate(const Pack& pack, const Options& o) {
     return 0;
 }
 
+// The map is optional (without --clipart every picture is drawn); a map whose folder is missing
+// is one warning line, and the pictures are drawn.
+bool readClipArtMap(const Options& o, const std::vector<PictureSpec>& pictures, Pack* pack) {
+    if (o.clipart.empty()) return true;
+    if (!readManifest<ClipArt>(o.clipart, parseClipArt, &pack->clipart)) return false;
+    if (auto error = checkClipArtPaths(pack->clipart, pictures, o.clipart)) {
+        std::cerr << error->text() << "\n";
+        return false;
+    }
+    std::error_code ec;
+    pack->clipartInstalled = fs::is_directory(o.clipartFolder, ec);
+    if (!pack->clipartInstalled)
+        std::cerr << "packgen: warning: no clip art in " << o.clipartFolder
+                  << " (Debian package openclipart-svg); drawing every picture instead\n";
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -264,6 +349,8 @@ int main(int argc, char** argv) {
     Pack pack;
     if (!readManifest<PictureSpec>(options.manifest, parsePictures, &pack.pictures)) return 2;
     if (!readManifest<SoundSpec>(options.sounds, parseSounds, &pack.sounds)) return 2;
+    if (!readClipArtMap(options, pack.pictures, &pack)) return 2;
+    pack.music = loadMusicSources(pack.sounds, options.music, options.soundFont, std::cerr);
     if (TTF_Init() != 0) {
         std::cerr << "packgen: cannot start SDL_ttf: " << TTF_GetError() << "\n";
         return 1;

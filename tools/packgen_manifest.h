@@ -7,7 +7,7 @@
 //   width, height   1..4096 pixels (the picture's content size in design units)
 //   colour  #rrggbb, or #rrggbbaa for see-through pictures (glass, clouds, shadows)
 //   shape   ellipse | roundbox | circle | triangle | bar | ring | box | ramp_left | ramp_right
-//   label   short readable name drawn on the picture
+//   label   short name of the picture, written on it only for developers (packgen --labels)
 // resources/sounds.tsv:
 //   path  kind  seconds
 //   path    "sfx/<name>.ogg" with kind "effect", or "mfx/<name>.ogg" with kind "music"
@@ -142,7 +142,7 @@ inline bool parseColour(const std::string& s, Rgba* out) {
 
 struct ShapeName {
     const char* name;
-    Shape shape;
+    Shape value;
 };
 constexpr ShapeName kShapeNames[] = {
     {"ellipse", Shape::Ellipse},
@@ -156,14 +156,20 @@ constexpr ShapeName kShapeNames[] = {
     {"ramp_right", Shape::RampRight},
 };
 
-inline bool parseShape(const std::string& s, Shape* out) {
-    for (const ShapeName& n : kShapeNames) {
-        if (s == n.name) {
-            *out = n.shape;
+// Looks a word up in a table of {name, value} rows.
+template <class Row, size_t N, class T>
+bool parseName(const Row (&rows)[N], const std::string& s, T* out) {
+    for (const Row& row : rows) {
+        if (s == row.name) {
+            *out = row.value;
             return true;
         }
     }
     return false;
+}
+
+inline bool parseShape(const std::string& s, Shape* out) {
+    return parseName(kShapeNames, s, out);
 }
 
 inline bool parseSeconds(const std::string& s, double* out) {

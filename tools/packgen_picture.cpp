@@ -8,7 +8,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "packgen_looks.h"
 #include "packgen_shapes.h"
+#include "packgen_svg.h"
 
 namespace packgen {
 namespace {
@@ -153,9 +155,27 @@ LabelBitmap LabelRenderer::render(const PictureSpec& spec) {
     return bitmap;
 }
 
-std::string writePicture(const PictureSpec& spec, const LabelBitmap& label, const std::string& outPath) {
+namespace {
+
+// Clip art where it renders, else the drawn look; a card keeps the manifest's shape behind it.
+void drawPicture(const PictureSpec& spec, const ClipArtSource& source, Image& img, std::string* warning) {
+    if (source.art) {
+        if (source.art->fit == Fit::Card) drawShape(img, spec.shape, spec.colour);
+        std::string why = drawClipArt(*source.art, source.folder, img);
+        if (why.empty()) return;
+        *warning =
+            "cannot draw " + source.art->svg + " for " + spec.path + " (" + why + "); drawing its shape";
+        img = Image(spec.width, spec.height);
+    }
+    drawLook(img, spec);
+}
+
+}  // namespace
+
+std::string writePicture(const PictureSpec& spec, const ClipArtSource& source, const LabelBitmap& label,
+                         const std::string& outPath, std::string* warning) {
     Image img(spec.width, spec.height);
-    drawShape(img, spec.shape, spec.colour);
+    drawPicture(spec, source, img, warning);
     drawLabel(img, label);
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(img.pixels.data(), img.width, img.height, 32,
                                                               img.width * 4, SDL_PIXELFORMAT_RGBA32);

@@ -1,7 +1,8 @@
-// One placeholder picture: the shape, its label and the PNG file.
+// One picture of the pack: clip art where the map names a drawing, else the drawn cartoon look;
+// optionally (for developers) its manifest label on top; then the PNG file.
 //
 // Labels are rasterised by SDL_ttf on the calling thread only (FreeType faces are not safe to use
-// from several threads); drawing the shape and writing the PNG need no shared state, so the
+// from several threads); drawing the picture and writing the PNG need no shared state, so the
 // generator runs them on worker threads.
 #pragma once
 
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "packgen_clipart_map.h"
 #include "packgen_manifest.h"
 
 typedef struct _TTF_Font TTF_Font;
@@ -43,8 +45,17 @@ class LabelRenderer {
     std::map<int, TTF_Font*> fonts_;
 };
 
+// Where a picture's clip art comes from: the map's row (nullptr: none, or no clip art installed)
+// and the folder the row's drawing is read from.
+struct ClipArtSource {
+    const ClipArt* art = nullptr;
+    std::string folder;
+};
+
 // Draws the picture and writes it as an RGBA PNG at outPath (through a temporary file, so an
-// interrupted run never leaves half a picture). Returns "" or an error message.
-std::string writePicture(const PictureSpec& spec, const LabelBitmap& label, const std::string& outPath);
+// interrupted run never leaves half a picture). Returns "" or an error message. A drawing that
+// cannot be rendered is not an error: the picture gets its drawn look and *warning says why.
+std::string writePicture(const PictureSpec& spec, const ClipArtSource& source, const LabelBitmap& label,
+                         const std::string& outPath, std::string* warning);
 
 }  // namespace packgen

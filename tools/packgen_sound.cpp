@@ -5,28 +5,21 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "packgen_dsp.h"
+#include "packgen_effects.h"
+#include "packgen_fluid.h"
 
 namespace packgen {
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
+using dsp::kTwoPi;
 
-// SplitMix64: a tiny, fully specified generator, so that a name means the same sound everywhere.
-class Draws {
-  public:
-    explicit Draws(uint64_t seed) : state_(seed) {}
-    uint64_t next() {
-        uint64_t z = (state_ += 0x9e3779b97f4a7c15ull);
-        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-        z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-        return z ^ (z >> 31);
-    }
-    int below(int n) { return int(next() % uint64_t(n)); }
-    double unit() { return double(next() >> 11) / 9007199254740992.0; }
-
-  private:
-    uint64_t state_;
-};
+// The fallback synthesis draws from the same generator as the effects, so a name means the same
+// sound everywhere.
+using Draws = dsp::Random;
 
 enum class Wave { Sine, Triangle, Square, Buzz };
 
@@ -84,12 +77,24 @@ void appendPage(std::vector<unsigned char>& out, const ogg_page& page) {
 }
 
 // The encoder loop of libvorbis's own example, writing into memory.
-std::string encodeVorbis(const std::vector<float>& samples, int serial, std::vector<unsigned char>* out) {
+struct Format {
+    int channels;
+    int rate;
+    float quality;  // Vorbis VBR quality, -0.1..1
+};
+constexpr Format kStandInFormat{1, kSampleRate, 0.2f};
+constexpr Format kEffectFormat{1, dsp::kRate, 0.4f};
+constexpr Format kMusicFormat{2, kMusicRate, 0.3f};
+
+// `samples` interleaved when there are two channels.
+std::string encodeVorbis(const std::vector<float>& samples, Format format, int serial,
+                         std::vector<unsigned char>* out) {
     vorbis_info info;
     vorbis_info_init(&info);
-    if (vorbis_encode_init_vbr(&info, 1, kSampleRate, 0.2f) != 0) {
+    if (vorbis_encode_init_vbr(&info, format.channels, format.rate, format.quality) != 0) {
         vorbis_info_clear(&info);
-        return "the Vorbis encoder refused mono 22050 Hz at quality 0.2";
+        return "the Vorbis encoder refused " + std::to_string(format.channels) + " channels at " +
+               std::to_string(format.rate) + " Hz";
     }
     vorbis_comment comment;
     vorbis_comment_init(&comment);
@@ -109,13 +114,16 @@ std::string encodeVorbis(const std::vector<float>& samples, int serial, std::vec
     ogg_page page;
     while (ogg_stream_flush(&stream, &page) != 0) appendPage(*out, page);
 
+    const size_t frames = samples.size() / size_t(format.channels);
     size_t written = 0;
     bool ended = false, endOfStream = false;
     while (!endOfStream) {
-        if (written < samples.size()) {
-            int chunk = int(std::min<size_t>(1024, samples.size() - written));
+        if (written < frames) {
+            int chunk = int(std::min<size_t>(1024, frames - written));
             float** buffer = vorbis_analysis_buffer(&dsp, chunk);
-            std::copy(samples.begin() + long(written), samples.begin() + long(written) + chunk, buffer[0]);
+            for (int i = 0; i < chunk; ++i)
+                for (int c = 0; c < format.channels; ++c)
+                    buffer[c][i] = samples[(written + size_t(i)) * size_t(format.channels) + size_t(c)];
             vorbis_analysis_wrote(&dsp, chunk);
             written += size_t(chunk);
         } else if (!ended) {
@@ -232,11 +240,97 @@ std::vector<float> synthesiseMusic(const std::string& name, double seconds) {
     return out;
 }
 
-std::string writeSound(const SoundSpec& spec, const std::string& outPath) {
-    std::vector<float> samples = spec.kind == SoundKind::Music ? synthesiseMusic(spec.name, spec.seconds)
-                                                               : synthesiseEffect(spec.name, spec.seconds);
+namespace {
+
+std::string readText(const std::string& path, bool* found) {
+    std::ifstream in(path, std::ios::binary);
+    *found = bool(in);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Whole-track RMS to the music's loudness, unless the peak would pass its limit first.
+void normaliseMusic(std::vector<float>& samples) {
+    double sum = 0;
+    for (float v : samples) sum += double(v) * v;
+    double rms = samples.empty() ? 0 : std::sqrt(sum / double(samples.size()));
+    double peak = dsp::peakOf(samples);
+    if (rms <= 0 || peak <= 0) return;
+    double gain = std::min(dsp::decibels(kMusicLoudnessDb) / rms, dsp::decibels(kMusicPeakDb) / peak);
+    for (float& v : samples) v = float(v * gain);
+}
+
+std::string writeMusic(const SoundSpec& spec, const MusicSource* music, std::vector<float>* samples,
+                       Format* format) {
+    if (!music || !music->tune || music->soundFont.empty()) {
+        *samples = synthesiseMusic(spec.name, spec.seconds);
+        *format = kStandInFormat;
+        return "";
+    }
+    if (std::string error = renderTune(*music->tune, music->soundFont, samples); !error.empty()) return error;
+    normaliseMusic(*samples);
+    *format = kMusicFormat;
+    return "";
+}
+
+}  // namespace
+
+MusicSources loadMusicSources(const std::vector<SoundSpec>& sounds, const std::string& musicDir,
+                              const std::string& soundFont, std::ostream& log) {
+    std::string font = findSoundFont(soundFont);
+    bool anyMusic = false;
+    for (const SoundSpec& s : sounds) anyMusic = anyMusic || s.kind == SoundKind::Music;
+    if (anyMusic && font.empty())
+        log << "packgen: warning: no General MIDI sound font"
+            << (soundFont.empty() ? std::string(" (Debian package timgm6mb-soundfont)") : " at " + soundFont)
+            << "; the music is synthesised instead\n";
+    MusicSources sources;
+    for (const SoundSpec& s : sounds) {
+        if (s.kind != SoundKind::Music) continue;
+        MusicSource& source = sources[s.name];
+        if (font.empty()) {
+            source.identity = "synthesised";
+            continue;
+        }
+        std::string file = musicDir + "/" + s.name + ".tune";
+        bool found = false;
+        std::string text = readText(file, &found);
+        if (!found) {
+            log << "packgen: " << file << ": missing; " << s.name << " is synthesised instead\n";
+            source.identity = "synthesised";
+            continue;
+        }
+        std::istringstream in(text);
+        ParsedTune parsed = parseTune(in, file);
+        if (parsed.error) {
+            log << parsed.error->text() << "; " << s.name << " is synthesised instead\n";
+            source.identity = "synthesised";
+            continue;
+        }
+        if (std::fabs(parsed.tune.seconds() - s.seconds) > 0.05)
+            log << "packgen: " << file << ": the tune lasts " << parsed.tune.seconds()
+                << " s where sounds.tsv lists " << s.seconds << " s; it is rendered as written\n";
+        source.tune = parsed.tune;
+        source.soundFont = font;
+        source.identity = text + "\n" + soundFontIdentity(font);
+    }
+    return sources;
+}
+
+std::string writeSound(const SoundSpec& spec, const MusicSource* music, const std::string& outPath) {
+    std::vector<float> samples;
+    Format format = kStandInFormat;
+    if (spec.kind == SoundKind::Music) {
+        if (std::string error = writeMusic(spec, music, &samples, &format); !error.empty()) return error;
+    } else if (effectInfo(spec.name).known) {
+        samples = makeEffect(spec.name, spec.seconds);
+        format = kEffectFormat;
+    } else {
+        samples = synthesiseEffect(spec.name, spec.seconds);
+    }
     std::vector<unsigned char> bytes;
-    std::string error = encodeVorbis(samples, int(hashText(spec.path) & 0x7fffffff), &bytes);
+    std::string error = encodeVorbis(samples, format, int(hashText(spec.path) & 0x7fffffff), &bytes);
     if (!error.empty()) return error;
     return writeFile(outPath, bytes);
 }

@@ -1,16 +1,23 @@
-// Placeholder sounds: short effects and gentle music loops synthesised from their names, written
-// as Ogg Vorbis (mono, 22050 Hz, VBR quality 0.2). The same name always gives the same bytes.
+// The pack's sounds, written as Ogg Vorbis. Effects come from their recipes (packgen_effects.h),
+// music from the tunes in resources/music rendered with a General MIDI sound font (packgen_fluid.h).
+// Without a sound font, with a tune that cannot be read, or for an effect without a recipe, the
+// sound is synthesised from its name instead (mono, 22050 Hz). The same input always gives the same
+// bytes.
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "packgen_manifest.h"
+#include "packgen_tune.h"
 
 namespace packgen {
 
-constexpr int kSampleRate = 22050;
+constexpr int kSampleRate = 22050;  // the synthesised stand-ins
 
 // 64-bit FNV-1a: seeds the synthesis and the Ogg stream serial, and keys the cache.
 uint64_t hashText(const std::string& text, uint64_t seed = 0xcbf29ce484222325ull);
@@ -21,7 +28,27 @@ uint64_t hashText(const std::string& text, uint64_t seed = 0xcbf29ce484222325ull
 std::vector<float> synthesiseEffect(const std::string& name, double seconds);
 std::vector<float> synthesiseMusic(const std::string& name, double seconds);
 
-// Returns "" or an error message; writes through a temporary file like the pictures.
-std::string writeSound(const SoundSpec& spec, const std::string& outPath);
+// What one music track is made from, settled on the main thread before the work is shared out.
+struct MusicSource {
+    std::optional<Tune> tune;  // none: the track is synthesised
+    std::string soundFont;     // empty: the track is synthesised
+    std::string identity;      // the tune's text and the sound font's identity, for the cache key
+};
+using MusicSources = std::map<std::string, MusicSource>;  // by track name
+
+// Reads `musicDir`/<name>.tune for every music track. Problems print one line each on `log`: no
+// sound font at all (once), a tune that cannot be read (its file and line), a tune whose length is
+// not the listed one. Every problem leaves the track synthesised or as long as its tune says, and
+// the generator goes on.
+MusicSources loadMusicSources(const std::vector<SoundSpec>& sounds, const std::string& musicDir,
+                              const std::string& soundFont, std::ostream& log);
+
+// Returns "" or an error message; writes through a temporary file like the pictures. `music` is
+// the track's source (null for effects).
+std::string writeSound(const SoundSpec& spec, const MusicSource* music, const std::string& outPath);
+
+// Loudness of the music (RMS of the whole track) and the peak no track may pass.
+constexpr double kMusicLoudnessDb = -24;  // under the effects, which carry the game
+constexpr double kMusicPeakDb = -2;
 
 }  // namespace packgen

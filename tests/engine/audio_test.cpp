@@ -129,3 +129,18 @@ TEST_F(EngineTest, MusicStateFollowsPlayPauseResumeStop) {
     audio().end();
     EXPECT_EQ(audio().musicState(), PlayState::Stopped);
 }
+
+// A long session keeps what is still sounding and a tail of the log, so its memory stays flat;
+// ids are still found after the trim.
+TEST_F(EngineTest, ALogLimitKeepsSoundingEffectsAndATail) {
+    audio().setLogLimit(3);
+    const unsigned hum = audio().playEffect("sfx/ufoup.ogg", true);
+    for (int i = 0; i < 50; ++i) audio().playEffect("sfx/ding.ogg", false);
+    const auto& log = audio().effects();
+    EXPECT_LE(log.size(), 7u);
+    EXPECT_EQ(log.front().id, hum);
+    EXPECT_EQ(log.back().id, hum + 50);
+    audio().stopEffect(hum);
+    EXPECT_EQ(audio().effects().front().state, PlayState::Stopped);
+    audio().setLogLimit(0);
+}

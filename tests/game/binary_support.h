@@ -68,12 +68,13 @@ class TempDir {
     fs::path path_;
 };
 
-// Runs the game binary with args in cwd; stdout and stderr go through files so a chatty run can
-// never block on a full pipe.
-inline RunResult runBinary(const std::vector<std::string>& args, const fs::path& cwd) {
+// Runs program (a path, or a name looked up on PATH) with args in cwd; stdout and stderr go
+// through files so a chatty run can never block on a full pipe.
+inline RunResult runProgram(const std::string& program, const std::vector<std::string>& args,
+                            const fs::path& cwd) {
     RunResult r;
     const fs::path outPath = cwd / ".stdout", errPath = cwd / ".stderr";
-    std::vector<std::string> argvStore{TM_BINARY};
+    std::vector<std::string> argvStore{program};
     argvStore.insert(argvStore.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& a : argvStore) argv.push_back(a.data());
@@ -85,10 +86,10 @@ inline RunResult runBinary(const std::vector<std::string>& args, const fs::path&
     posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, TM_BINARY, &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
-        r.err = "cannot start " TM_BINARY;
+        r.err = "cannot start " + program;
         return r;
     }
 
@@ -109,6 +110,11 @@ inline RunResult runBinary(const std::vector<std::string>& args, const fs::path&
     return r;
 }
 
+// Runs the game binary with args in cwd.
+inline RunResult runBinary(const std::vector<std::string>& args, const fs::path& cwd) {
+    return runProgram(TM_BINARY, args, cwd);
+}
+
 // Base for Binary* suites: a fresh directory as working directory and data directory.
 class BinaryFixture : public ::testing::Test {
   protected:
@@ -122,6 +128,14 @@ class BinaryFixture : public ::testing::Test {
         return run(args);
     }
     RunResult run(const std::vector<std::string>& args) { return runBinary(args, dir_.path()); }
+
+    // A whole-game script from tests/scripts/, with its "/tmp/" screenshot and dump paths made
+    // relative, so they land in this test's own directory (the run's working directory).
+    static std::string levelScript(const std::string& file) {
+        std::string script = readFile(fs::path(TM_SOURCE_DIR) / "tests/scripts" / file);
+        for (size_t at; (at = script.find("/tmp/")) != std::string::npos;) script.erase(at, 5);
+        return script;
+    }
 
     // Runs script (which should write name) and parses that dump; fails the test on a bad run.
     Json dumpAfter(const std::string& script, const std::string& name, std::vector<std::string> extra = {}) {

@@ -15,7 +15,8 @@ namespace {
 bool sameOptions(const Options& a, const Options& b) {
     return a.level == b.level && a.seed == b.seed && a.headless == b.headless &&
            a.scriptPath == b.scriptPath && a.dataDir == b.dataDir && a.resourcesDir == b.resourcesDir &&
-           a.width == b.width && a.height == b.height && a.fullscreen == b.fullscreen && a.mute == b.mute;
+           a.width == b.width && a.height == b.height && a.fullscreen == b.fullscreen && a.mute == b.mute &&
+           a.childLock == b.childLock && a.storeChildLock == b.storeChildLock;
 }
 
 Options with(void (*edit)(Options&)) {
@@ -47,6 +48,12 @@ TEST(CommandLine, AcceptedFormsSetTheirOptions) {
          with([](Options& o) { o.scriptPath = "a b.txt", o.dataDir = "d"; })},
         // A value that looks like a flag is still the value of the flag before it.
         {{"--script", "--mute"}, with([](Options& o) { o.scriptPath = "--mute"; })},
+        // Bare, the child lock holds for this run only; with a value it is also stored.
+        {{"--child-lock"}, with([](Options& o) { o.childLock = true; })},
+        {{"--child-lock=on"}, with([](Options& o) { o.childLock = true, o.storeChildLock = true; })},
+        {{"--child-lock", "off"}, with([](Options& o) { o.childLock = false, o.storeChildLock = true; })},
+        {{"--child-lock", "--mute"}, with([](Options& o) { o.childLock = o.mute = true; })},
+        {{"--child-lock=off", "--child-lock"}, with([](Options& o) { o.childLock = true; })},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -65,6 +72,8 @@ TEST(CommandLine, RejectedValuesGiveOneLineNamingTheFlag) {
         const char* message;
     } cases[] = {
         {{"--bogus"}, "unknown flag '--bogus'"},
+        // A value with a newline or a terminal escape is shown as text on the one line.
+        {{"--level", "1\n\x1b[2J"}, "--level: '1\\x0a\\x1b[2J' is not a level 0-14"},
         {{"--bogus=1"}, "unknown flag '--bogus'"},
         {{"-x"}, "unexpected argument '-x'"},
         {{"--"}, "unexpected argument '--'"},
@@ -83,6 +92,9 @@ TEST(CommandLine, RejectedValuesGiveOneLineNamingTheFlag) {
         {{"--window", "0x768"}, "--window: '0x768' must be 1-16384 pixels on each side"},
         {{"--window", "16385x768"}, "--window: '16385x768' must be 1-16384 pixels on each side"},
         {{"--headless=yes"}, "--headless takes no value"},
+        {{"--child-lock=yes"}, "--child-lock: 'yes' is not on or off"},
+        {{"--child-lock="}, "--child-lock: '' is not on or off"},
+        {{"--child-lock", "yes"}, "unexpected argument 'yes'"},
         {{"--script="}, "--script: needs a non-empty value"},
         {{"--resources", "/no/such/dir/for/tinymeadow"},
          "--resources: '/no/such/dir/for/tinymeadow' is not a directory"},
@@ -105,12 +117,23 @@ TEST(CommandLine, HelpAndVersionStopParsing) {
     EXPECT_EQ(parseCommandLine({"--help"}).action, CliAction::Help);
     EXPECT_EQ(parseCommandLine({"-h"}).action, CliAction::Help);
     EXPECT_EQ(parseCommandLine({"--mute", "--version", "--bogus"}).action, CliAction::Version);
+    EXPECT_EQ(parseCommandLine({"-V"}).action, CliAction::Version);
     EXPECT_EQ(platform::versionText().rfind("tinymeadow ", 0), 0u);
 }
 
 TEST(CommandLine, UsageNamesEveryFlag) {
-    for (const char* flag :
-         {"--level N", "--seed S", "--headless", "--script FILE", "--data-dir DIR", "--resources DIR",
-          "--window WxH", "--fullscreen", "--mute", "--help", "--version"})
+    for (const char* flag : {"--level N", "--seed S", "--headless", "--script FILE", "--data-dir DIR",
+                             "--resources DIR", "--window WxH", "--fullscreen", "--child-lock",
+                             "--child-lock=on|off", "--mute", "--help", "--version", "-V"})
         EXPECT_NE(platform::usageText().find(flag), std::string::npos) << flag;
+}
+
+// What a parent needs without reading any other page: the keys, how to quit (also under the
+// child lock), where the settings live and what the exit statuses mean.
+TEST(CommandLine, UsageTellsKeysQuittingSettingsAndExitStatus) {
+    const std::string& help = platform::usageText();
+    for (const char* phrase :
+         {"F11", "Escape", "Escape, held", "hold the close button", "Alt+F4", "settings.json",
+          "~/.local/share/tinymeadow", "\"child_lock\"", "\"fullscreen\"", "1 when no window"})
+        EXPECT_NE(help.find(phrase), std::string::npos) << phrase;
 }

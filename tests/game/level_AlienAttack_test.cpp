@@ -720,14 +720,8 @@ class BinaryAlienAttack : public binary_test::BinaryFixture {};
 
 TEST_F(BinaryAlienAttack, ScriptPlaysFromTheStartToThePanel) {
     using namespace binary_test;
-    std::string script = readFile(fs::path(TM_SOURCE_DIR) / "tests/scripts/AlienAttack.txt");
+    std::string script = levelScript("AlienAttack.txt");
     ASSERT_FALSE(script.empty());
-    // Screenshots and dumps go to this test's own directory.
-    const std::string ownDir = dir_.path().string() + "/";
-    for (size_t at = script.find("/tmp/"); at != std::string::npos; at = script.find("/tmp/", at)) {
-        script.replace(at, 5, ownDir);
-        at += ownDir.size();
-    }
     script += "\ndump end.json\n";
     const RunResult r = runScript(script, {"--level", "0"}, 1);
     ASSERT_EQ(r.status, 0) << r.err;

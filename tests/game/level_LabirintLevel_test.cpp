@@ -895,13 +895,8 @@ class BinaryLabirintLevel : public binary_test::BinaryFixture {};
 
 TEST_F(BinaryLabirintLevel, ScriptPlaysFromTheStartToThePanel) {
     using namespace binary_test;
-    std::string script = readFile(fs::path(TM_SOURCE_DIR) / "tests/scripts/LabirintLevel.txt");
+    std::string script = levelScript("LabirintLevel.txt");
     ASSERT_FALSE(script.empty());
-    // Screenshots go to this test's own directory (itself under /tmp, so the search goes on after it).
-    const std::string ownDir = dir_.path().string() + "/";
-    for (size_t at = script.find("/tmp/"); at != std::string::npos;
-         at = script.find("/tmp/", at + ownDir.size()))
-        script.replace(at, 5, ownDir);
     script += "\ndump end.json\n";
     const RunResult r = runScript(script, {"--level", "3"}, 1);
     ASSERT_EQ(r.status, 0) << r.err;

@@ -372,13 +372,14 @@ TEST_P(ScenarioPinballFlipSide, TheTappedHalfFlipsItsFlipper) {
     EXPECT_EQ(l->flippers[other]->physicsBody()->angularVelocity(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Halves, ScenarioPinballFlipSide,
-                         ::testing::Values(SideRow{"LeftEdge", 0, Level::kLeft},
-                                           SideRow{"X689", 689, Level::kLeft},
-                                           SideRow{"X689point9", 689.9f, Level::kLeft},
-                                           SideRow{"X690", 690, Level::kRight},
-                                           SideRow{"RightEdge", 1279, Level::kRight}),
-                         [](const ::testing::TestParamInfo<SideRow>& p) { return p.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Halves, ScenarioPinballFlipSide,
+    ::testing::Values(SideRow{"LeftEdge", 0, Level::kLeft}, SideRow{"X689", 689, Level::kLeft},
+                      SideRow{"X689point9", 689.9f, Level::kLeft}, SideRow{"X690", 690, Level::kRight},
+                      SideRow{"RightEdge", 1279, Level::kRight},
+                      // Far off any screen (the runtime passes what it gets).
+                      SideRow{"FarLeft", -3e9f, Level::kLeft}, SideRow{"FarRight", 3e9f, Level::kRight}),
+    [](const ::testing::TestParamInfo<SideRow>& p) { return p.param.name; });
 
 TEST_F(ScenarioPinball, AFlippedFlipperSwingsUpAndFallsBackToRestInPlace) {
     for (int side = 0; side < Level::kSides; ++side) {
@@ -760,13 +761,8 @@ class BinaryPinball : public binary_test::BinaryFixture {};
 
 TEST_F(BinaryPinball, ScriptPlaysFromTheFirstTouchToThePanel) {
     using namespace binary_test;
-    std::string script = readFile(fs::path(TM_SOURCE_DIR) / "tests/scripts/Pinball_level.txt");
+    std::string script = levelScript("Pinball_level.txt");
     ASSERT_FALSE(script.empty());
-    // Screenshots go to this test's own directory (itself under /tmp, so the search moves past it).
-    const std::string here = dir_.path().string() + "/";
-    for (size_t at = script.find("/tmp/"); at != std::string::npos;
-         at = script.find("/tmp/", at + here.size()))
-        script.replace(at, 5, here);
     script += "\ndump end.json\n";
     const RunResult r = runScript(script, {"--level", "7"}, 1);
     ASSERT_EQ(r.status, 0) << r.err;

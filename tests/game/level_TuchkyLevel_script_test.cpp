@@ -89,12 +89,8 @@ class BinaryTuchkyLevel : public binary_test::BinaryFixture {};
 
 TEST_F(BinaryTuchkyLevel, ScriptPlaysFromTheStartToThePanel) {
     using namespace binary_test;
-    std::string script = readFile(fs::path(TM_SOURCE_DIR) / "tests/scripts/TuchkyLevel.txt");
+    std::string script = levelScript("TuchkyLevel.txt");
     ASSERT_FALSE(script.empty());
-    const std::string ownDir = dir_.path().string() + "/";
-    for (size_t at = script.find("/tmp/"); at != std::string::npos;
-         at = script.find("/tmp/", at + ownDir.size()))
-        script.replace(at, 5, ownDir);
     script += "\ndump end.json\n";
     const RunResult r = runScript(script, {"--level", "5"}, 1);
     ASSERT_EQ(r.status, 0) << r.err;

@@ -679,9 +679,8 @@ TEST_F(ScenarioAppleLevelEnd, WholeGameEndsAfterElevenBitesWithTheSquashedWormsA
 class BinaryAppleLevel : public binary_test::BinaryFixture {};
 
 TEST_F(BinaryAppleLevel, ScriptPlaysFromStartToThePanel) {
-    std::string script = binary_test::readFile(std::string(TM_SOURCE_DIR) + "/tests/scripts/apple_level.txt");
+    std::string script = levelScript("apple_level.txt");
     ASSERT_FALSE(script.empty());
-    for (size_t at; (at = script.find("/tmp/")) != std::string::npos;) script.erase(at, 5);
     const binary_test::RunResult r = runScript(script, {"--level", "1"}, 1);
     ASSERT_EQ(r.status, 0) << r.err;
 

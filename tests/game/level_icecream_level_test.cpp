@@ -697,13 +697,8 @@ class BinaryIcecreamScript : public binary_test::BinaryFixture {};
 
 TEST_F(BinaryIcecreamScript, ScriptPlaysFromTheStartToThePanel) {
     using namespace binary_test;
-    std::string script = readFile(fs::path(TM_SOURCE_DIR) / "tests/scripts/icecream_level.txt");
+    std::string script = levelScript("icecream_level.txt");
     ASSERT_FALSE(script.empty());
-    // Screenshots go into this test's own directory (itself under /tmp: search on past each one).
-    const std::string into = dir_.path().string() + "/";
-    for (size_t at = script.find("/tmp/"); at != std::string::npos;
-         at = script.find("/tmp/", at + into.size()))
-        script.replace(at, 5, into);
     script += "dump end.json\n";
     const Json d = dumpAfter(script, "end.json", {"--level", "14"});
     ASSERT_TRUE(d.is_object());

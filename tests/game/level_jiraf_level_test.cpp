@@ -533,13 +533,8 @@ class BinaryJirafScript : public binary_test::BinaryFixture {};
 // the mid-game screenshot and at the end.
 TEST_F(BinaryJirafScript, ScriptEatsFruitFromTheStartToThePanel) {
     using namespace binary_test;
-    std::string script = readFile(fs::path(TM_SOURCE_DIR) / "tests/scripts/jiraf_level.txt");
+    std::string script = levelScript("jiraf_level.txt");
     ASSERT_FALSE(script.empty());
-    // Screenshots go into this test's own directory (itself under /tmp: search on past each one).
-    const std::string into = dir_.path().string() + "/";
-    for (size_t at = script.find("/tmp/"); at != std::string::npos;
-         at = script.find("/tmp/", at + into.size()))
-        script.replace(at, 5, into);
     const std::string midShot = "jiraf_level_mid.png\n";
     const size_t mid = script.find(midShot);
     ASSERT_NE(mid, std::string::npos);

@@ -664,13 +664,8 @@ class BinaryKastrScript : public binary_test::BinaryFixture {};
 
 TEST_F(BinaryKastrScript, ScriptCatchesVegetablesFromTheStartToThePanel) {
     using namespace binary_test;
-    std::string script = readFile(fs::path(TM_SOURCE_DIR) / "tests/scripts/kastr_level.txt");
+    std::string script = levelScript("kastr_level.txt");
     ASSERT_FALSE(script.empty());
-    // Screenshots go into this test's own directory (itself under /tmp: search on past each one).
-    const std::string into = dir_.path().string() + "/";
-    for (size_t at = script.find("/tmp/"); at != std::string::npos;
-         at = script.find("/tmp/", at + into.size()))
-        script.replace(at, 5, into);
     script += "dump end.json\n";
     // The drags were timed for the throws of seed 1.
     const RunResult r = runScript(script, {"--level", "11"}, 1);

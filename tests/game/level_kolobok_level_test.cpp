@@ -767,9 +767,8 @@ class BinaryKolobokScript : public binary_test::BinaryFixture {};
 
 TEST_F(BinaryKolobokScript, ScriptPlaysFromTheStartToThePanelWithJumpsThatScore) {
     using namespace binary_test;
-    std::string script = readFile(fs::path(TM_SOURCE_DIR) / "tests/scripts/kolobok_level.txt");
+    std::string script = levelScript("kolobok_level.txt");
     ASSERT_FALSE(script.empty());
-    for (size_t at; (at = script.find("/tmp/")) != std::string::npos;) script.erase(at, 5);
     const RunResult played = runScript(script + "dump end.json\n", {"--level", "10"}, 1);
     ASSERT_EQ(played.status, 0) << played.err;
     const Json d = readJson(dir_ / "end.json");

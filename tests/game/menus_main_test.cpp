@@ -9,6 +9,7 @@
 #include "engine/settings.h"
 #include "menus/MainMenuScene.h"
 #include "menus/SelectLevelScene.h"
+#include "menus/parent_gate.h"
 #include "menus/url_opener.h"
 #include "tests/game/test_support.h"
 
@@ -53,6 +54,18 @@ class ScenarioMainMenu : public ScenarioFixture {
         tap(at.x, at.y);
     }
     bool purring() { return pic("MainMenu/kot2.png")->isVisible() && !pic("MainMenu/kot.png")->isVisible(); }
+    // Taps the parent gate's key that shows the right sum.
+    void answerTheGate() {
+        ParentGate* gate = nullptr;
+        runningScene()->walkSubtree([&](eng::Node* n) {
+            if (!gate) gate = dynamic_cast<ParentGate*>(n);
+        });
+        ASSERT_NE(gate, nullptr);
+        eng::Label* key = findLabel(gate, std::to_string(gate->sum()));
+        ASSERT_NE(key, nullptr);
+        const eng::Vec2 at = key->parent()->convertToWorldSpace(key->position());
+        tap(at.x, at.y);
+    }
 
     std::vector<std::string> opened;
 };
@@ -173,14 +186,20 @@ TEST_F(ScenarioMainMenu, MusicSwitchPausesThenRestartsTheMenuTrack) {
     EXPECT_EQ(musicState(), eng::PlayState::Playing);
 }
 
+// Both pages open only after the parent gate's right answer (its own tests go through the
+// question); here the gate is answered the short way, to check the addresses.
 TEST_F(ScenarioMainMenu, WebButtonsOpenTheHomePageAndTheShippedPrivacyPage) {
     start();
     tap(kMoreX, kMoreY);
+    EXPECT_TRUE(opened.empty());
+    answerTheGate();
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], "https://tinymeadow.example/");
     EXPECT_FLOAT_EQ(pic("MainMenu/more_games_but.png")->scale(), 1);
 
+    step();
     tap(kPrivX, kPrivY);
+    answerTheGate();
     ASSERT_EQ(opened.size(), 2u);
     EXPECT_EQ(opened[1], fileUrl(std::string(TM_RESOURCES_DIR) + "/privacy.html"));
     EXPECT_EQ(opened[1].rfind("file:///", 0), 0u);

@@ -84,6 +84,11 @@ TEST_F(UrlOpenerTest, FindInPathTakesTheFirstExecutableFile) {
     EXPECT_EQ(findInPath("adir", d), "");
     EXPECT_EQ(findInPath("opener", ""), "");
     EXPECT_EQ(findInPath("missing", d + ":" + d), "");
+    // Relative entries depend on where the game was started: never searched.
+    const fs::path here = fs::current_path();
+    fs::current_path(dir_);
+    EXPECT_EQ(findInPath("opener", ".:adir/..:" + std::string("/no/such")), "");
+    fs::current_path(here);
 }
 
 // With no opener on PATH nothing is started: one warning line per attempt and the game goes on.

@@ -1,4 +1,5 @@
-// A silent audio backend that records every request, for headless runs and tests. It behaves
+// A silent audio backend that records every request (the latest ten thousand or more), for headless
+// runs and tests. It behaves
 // like a device whose effects are over as soon as they start, unless they loop: a looping
 // effect keeps "playing" until it is stopped or paused.
 #pragma once
@@ -58,6 +59,8 @@ class RecordingAudioBackend : public AudioBackend {
 
   private:
     Effect* find(unsigned id);
+    void record(Request r);
+    void trimEffects();
 
     std::vector<Request> requests_;
     std::string musicPath_;

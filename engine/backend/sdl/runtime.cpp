@@ -100,6 +100,8 @@ bool Runtime::Impl::init(const RuntimeOptions& opts) {
     if (initialised()) return true;
     opts_ = opts;
     closed_ = false;
+    fullscreen_ = false;
+    iconSize_ = {};
     lastFrameCounter_ = 0;
     input_ = sdl::InputRouter{};
     returnLargeBlocksWhenFreed();
@@ -120,6 +122,10 @@ bool Runtime::Impl::startSdl(const RuntimeOptions& opts) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    // The window's close request arrives as SDL_WINDOWEVENT_CLOSE and is ours to answer (the child
+    // lock refuses it); SDL_QUIT is then left to the system's own requests (signals).
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    if (opts.childLock) SDL_SetHint(SDL_HINT_WINDOWS_NO_CLOSE_ON_ALT_F4, "1");
     if (SDL_Init(kSdlSystems) != 0) {
         warn(std::string("cannot start SDL video: ") + SDL_GetError());
         return false;
@@ -156,6 +162,9 @@ bool Runtime::Impl::openWindow(const RuntimeOptions& opts) {
         return false;
     }
     if (!opts.headless) SDL_SetWindowMinimumSize(window_, kMinWindowWidth, kMinWindowHeight);
+    fullscreen_ =
+        (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+    setWindowIcon(opts.iconPng);
     renderer_ = sdl::Renderer::create(window_, /*vsync=*/!opts.headless, fonts_, opts.pictureAtlases);
     if (!renderer_) {
         warn(std::string("cannot create a renderer: ") + SDL_GetError());
@@ -166,6 +175,20 @@ bool Runtime::Impl::openWindow(const RuntimeOptions& opts) {
     keepGlDriverLoaded();
     SDL_StopTextInput();  // no on-screen keyboard or IME: the game reads no text
     return true;
+}
+
+void Runtime::Impl::setWindowIcon(const std::vector<uint8_t>& png) {
+    if (png.empty()) return;
+    SDL_RWops* bytes = SDL_RWFromConstMem(png.data(), static_cast<int>(png.size()));
+    SDL_Surface* icon = bytes ? IMG_Load_RW(bytes, /*freesrc=*/1) : nullptr;
+    if (!icon) {
+        warn(std::string("the window icon is not a PNG picture (") + IMG_GetError() +
+             "); the default is used");
+        return;
+    }
+    SDL_SetWindowIcon(window_, icon);  // SDL keeps its own copy
+    iconSize_ = {static_cast<float>(icon->w), static_cast<float>(icon->h)};
+    SDL_FreeSurface(icon);
 }
 
 void Runtime::Impl::installAssets(const RuntimeOptions& opts) {
@@ -283,6 +306,12 @@ void Runtime::shutdown() {
 }
 Size Runtime::drawableSize() const {
     return impl_->drawableSize();
+}
+bool Runtime::isFullscreen() const {
+    return impl_->isFullscreen();
+}
+Size Runtime::windowIconSize() const {
+    return impl_->windowIconSize();
 }
 
 Runtime::TextureStats Runtime::textureStats() const {

@@ -25,6 +25,8 @@ class Runtime::Impl {
     bool capture(Image& out);
     float beginFrame();
     Size drawableSize() const;
+    bool isFullscreen() const { return fullscreen_; }
+    Size windowIconSize() const { return iconSize_; }
 
     SDL_Window* window() const { return window_; }
     sdl::Renderer* renderer() const { return renderer_.get(); }
@@ -33,6 +35,7 @@ class Runtime::Impl {
     bool startSdl(const RuntimeOptions& opts);
     bool openWindow(const RuntimeOptions& opts);
     void installAssets(const RuntimeOptions& opts);
+    void setWindowIcon(const std::vector<uint8_t>& png);
     void openAudio(bool headless);
     void restoreDefaults();
 
@@ -50,6 +53,8 @@ class Runtime::Impl {
     sdl::InputRouter input_;
     bool sdlStarted_ = false;
     bool closed_ = false;
+    bool fullscreen_ = false;
+    Size iconSize_;
     uint64_t lastFrameCounter_ = 0;
 };
 

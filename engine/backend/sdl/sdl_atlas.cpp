@@ -1,14 +1,37 @@
 #include "engine/backend/sdl/sdl_atlas.h"
 
 #include <SDL_image.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
 namespace eng::sdl {
+namespace {
+
+// The PNG library prints its own "libpng error: ..." line for a broken file before it gives up; the
+// game's one warning (the caller's) says the same for a child's parent, so the library's line is dropped.
+SDL_Surface* loadQuietly(const std::string& path) {
+    std::fflush(stderr);
+    const int saved = ::dup(STDERR_FILENO);
+    const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const bool quiet = saved >= 0 && devNull >= 0 && ::dup2(devNull, STDERR_FILENO) >= 0;
+    SDL_Surface* surface = IMG_Load(path.c_str());
+    if (quiet) {
+        std::fflush(stderr);
+        ::dup2(saved, STDERR_FILENO);
+    }
+    if (devNull >= 0) ::close(devNull);
+    if (saved >= 0) ::close(saved);
+    return surface;
+}
+
+}  // namespace
 
 SDL_Surface* decodeRgba(const std::string& path) {
-    SDL_Surface* loaded = IMG_Load(path.c_str());
+    SDL_Surface* loaded = loadQuietly(path);
     if (!loaded) return nullptr;
     if (loaded->format->format == SDL_PIXELFORMAT_RGBA32) return loaded;
     // Colour keys and palettes become alpha here, so what is transparent stays transparent.

@@ -1,4 +1,7 @@
 // Window, mouse, finger and keyboard events of the SDL runtime.
+#include <string>
+
+#include "engine/assets.h"
 #include "engine/backend/sdl/runtime_impl.h"
 
 namespace eng {
@@ -32,6 +35,8 @@ void Runtime::Impl::handle(const SDL_Event& e) {
     const Pointer mouse{};
     switch (e.type) {
         case SDL_QUIT:
+            // Not the window (that is SDL_WINDOWEVENT_CLOSE) but the system: a signal or a
+            // log-out, which the child lock does not hold back.
             closed_ = true;
             break;
         case SDL_WINDOWEVENT:
@@ -84,7 +89,11 @@ void Runtime::Impl::handle(const SDL_Event& e) {
 void Runtime::Impl::handleWindow(const SDL_WindowEvent& e) {
     switch (e.event) {
         case SDL_WINDOWEVENT_CLOSE:
-            closed_ = true;
+            // Its close button, or Alt+F4 as the window manager passes it on.
+            if (!opts_.childLock)
+                closed_ = true;
+            else if (opts_.onCloseRefused)
+                opts_.onCloseRefused();
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
             input_.focusLost();
@@ -105,8 +114,8 @@ void Runtime::Impl::handleWindow(const SDL_WindowEvent& e) {
 }
 
 void Runtime::Impl::handleKey(const SDL_KeyboardEvent& e, bool down) {
-    if (down && e.keysym.scancode == SDL_SCANCODE_F11) {
-        if (!e.repeat) toggleFullscreen();
+    if (e.keysym.scancode == SDL_SCANCODE_F11) {
+        if (down && !e.repeat && !opts_.childLock) toggleFullscreen();
         return;
     }
     const Key k = keyFor(e.keysym);
@@ -117,10 +126,14 @@ void Runtime::Impl::handleKey(const SDL_KeyboardEvent& e, bool down) {
 }
 
 void Runtime::Impl::toggleFullscreen() {
-    if (!window_ || opts_.headless) return;
-    const bool full =
-        (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (!window_) return;
+    const bool full = !fullscreen_;
+    if (!opts_.headless && SDL_SetWindowFullscreen(window_, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        warn(std::string("cannot switch full screen ") + (full ? "on" : "off") + ": " + SDL_GetError());
+        return;
+    }
+    fullscreen_ = full;
+    if (opts_.onFullscreenChanged) opts_.onFullscreenChanged(full);
 }
 
 }  // namespace eng

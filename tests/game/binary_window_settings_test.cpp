@@ -1,0 +1,63 @@
+// The child lock and full-screen memory across runs of the game binary, through the real settings
+// file: what each form of --child-lock stores, and what an old or hand-edited file gives.
+#include "tests/game/binary_support.h"
+
+using namespace binary_test;
+
+class BinaryWindowSettings : public BinaryFixture {
+  protected:
+    fs::path settingsFile() const { return dir_ / "data/settings.json"; }
+    Json stored() { return readJson(settingsFile()); }
+    RunResult runWith(std::vector<std::string> flags) { return runScript("wait 2\n", std::move(flags)); }
+};
+
+TEST_F(BinaryWindowSettings, OnAndOffAreStoredAndTheBareFlagLocksOneRunOnly) {
+    const struct {
+        std::vector<std::string> flags;
+        bool childLockAfter;
+    } runs[] = {
+        {{"--child-lock=on"}, true},
+        {{}, true},  // a later start keeps it
+        {{"--child-lock", "off"}, false},
+        {{"--child-lock"}, false},  // this run only: the stored choice stays
+        {{"--child-lock", "on"}, true},
+    };
+    for (const auto& r : runs) {
+        SCOPED_TRACE(::testing::PrintToString(r.flags));
+        const RunResult result = runWith(r.flags);
+        ASSERT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(stored()["child_lock"], r.childLockAfter);
+    }
+    EXPECT_FALSE(stored().contains("fullscreen")) << "headless runs store no full screen";
+}
+
+// A file from before these keys, and one with a value a hand edit got wrong: the game starts, the
+// wrong value is named on one line, and the rest of the file still counts.
+TEST_F(BinaryWindowSettings, OldAndHandEditedFilesStartTheGame) {
+    const struct {
+        const char* file;
+        const char* warning;  // "" for none
+    } cases[] = {
+        {R"({"Tivmusicon": false})", ""},
+        {R"({"Tivmusicon": false, "child_lock": 1})", "\"child_lock\" should be true or false, not 1"},
+        {R"({"Tivmusicon": false, "fullscreen": "yes"})", "\"fullscreen\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        fs::remove_all(dir_ / "data");
+        fs::create_directories(dir_ / "data");
+        writeFile(settingsFile(), c.file);
+        const Json d = dumpAfter("wait 2\ndump d.json\n", "d.json");
+        ASSERT_TRUE(d.is_object());
+        EXPECT_EQ(d["globals"]["isMusicOn"], false);
+        const RunResult again = runWith({});
+        EXPECT_EQ(again.status, 0);
+        if (*c.warning) {
+            EXPECT_NE(again.err.find(c.warning), std::string::npos) << again.err;
+            EXPECT_EQ(std::count(again.err.begin(), again.err.end(), '\n'), 1) << again.err;
+        } else {
+            EXPECT_EQ(again.err, "");
+        }
+    }
+}
