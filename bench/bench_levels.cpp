@@ -16,8 +16,11 @@
 // The fill limit: ref_ms_per_mpix is what filling one megapixel with plain full-screen blended
 // quads costs, measured through the same renderer between this scene's frames (so under the same
 // load); fill_limit_ms = fill_mpix x ref_ms_per_mpix, and fill_ratio = mean_ms / fill_limit_ms.
-// Targets: batches at most 40 in every scene, fill_ratio at most 1.5 (a frame costs little more
-// than filling its pixels).
+// empty_frame_ms is what the reference's frames cost with nothing on them (a software rasteriser
+// wakes and waits for its threads every frame, whatever it draws), and floor_ratio = mean_ms /
+// (empty_frame_ms + fill_limit_ms): the frame against that floor plus its fill.
+// Targets: batches (and max_batches) at most 40 in every scene, fill_ratio at most 1.5 (a frame
+// costs little more than filling its pixels).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -227,6 +230,8 @@ void BM_Frame(benchmark::State& state, const Subject& subject) {
     state.counters["empty_frame_ms"] = reference.emptyFrameMs();
     state.counters["fill_limit_ms"] = limit;
     state.counters["fill_ratio"] = limit > 0 ? mean(frameMs) / limit : 0;
+    const double floor = reference.emptyFrameMs() + limit;
+    state.counters["floor_ratio"] = floor > 0 ? mean(frameMs) / floor : 0;
     state.counters["rss_mb"] = residentMegabytes();
     if (!benchframe::driverFinish()) state.SetLabel("GL finish not found: drawing is not fully counted");
 }

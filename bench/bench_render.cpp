@@ -112,7 +112,8 @@ class DirectPath {
 
     void frame() {
         static const float cornerX[4] = {-0.5f, 0.5f, 0.5f, -0.5f}, cornerY[4] = {-0.5f, -0.5f, 0.5f, 0.5f};
-        static const float u[4] = {0, 1, 1, 0}, v[4] = {1, 1, 0, 0};
+        const eng::PictureTexture& pic = raw_.picture();  // the picture's part of its atlas page
+        const float u[4] = {pic.u0, pic.u1, pic.u1, pic.u0}, v[4] = {pic.v1, pic.v1, pic.v0, pic.v0};
         for (size_t i = 0; i < quads_.size(); ++i) {
             Quad& q = quads_[i];
             q.angle += q.spin;

@@ -6,8 +6,10 @@
 namespace eng::atlas {
 namespace {
 
-// The narrowest page width tried besides the widest item's own.
+// The narrowest page width tried besides the widest item's own, and the most copies of the widest
+// item side by side that a tried width holds.
 constexpr int kNarrowestWidth = 256;
+constexpr int kMostCopiesAcross = 16;
 
 // The top edge of what is placed so far, as runs of equal height from left to right. y grows
 // downwards from the page's top, so a run's y is the first free row under it.
@@ -130,10 +132,14 @@ Layout pack(const std::vector<Item>& items, int maxSide) {
         if (it.width <= maxSide && it.height <= maxSide) widest = std::max(widest, it.width);
     if (widest == 0) return packAtWidth(items, order, maxSide, maxSide);
 
-    std::vector<int> widths{widest};
+    // Rows of whole copies of the widest item waste least when many items share its size (a
+    // strip of level boxes); powers of two suit mixed sizes.
+    std::vector<int> widths;
+    for (int copies = 1; copies <= kMostCopiesAcross && widest * copies <= maxSide; ++copies)
+        widths.push_back(widest * copies);
     for (int w = kNarrowestWidth; w < maxSide; w *= 2)
         if (w > widest) widths.push_back(w);
-    if (maxSide > widest) widths.push_back(maxSide);
+    widths.push_back(maxSide);
 
     Layout best = packAtWidth(items, order, widths.front(), maxSide);
     for (size_t i = 1; i < widths.size(); ++i) {

@@ -9,6 +9,7 @@
 
 #include "engine/backend/sdl/png_io.h"
 #include "engine/director.h"
+#include "engine/render_list.h"
 #include "engine/runtime.h"
 #include "engine/scene.h"
 #include "engine/settings.h"
@@ -195,6 +196,33 @@ TEST_F(RuntimeAtlas, AKeepingScenesPicturesStayAfterItIsLeft) {
     EXPECT_EQ(loaded(), "a k shared");
     eng::director().reset();
     EXPECT_EQ(loaded(), "k shared");
+}
+
+// A game showing a small picture that a menu's page holds gets a copy on its own page, so its
+// sprites do not alternate between two textures; a large one (a background) is shared, not copied.
+TEST_F(RuntimeAtlas, AGameCopiesSmallPicturesAMenuHoldsAndSharesLargeOnes) {
+    eng::Scene* menu = sceneWith({"pics/back.png", "pics/k.png"});
+    menu->setKeepsPictures(true);
+    eng::director().runWithScene(menu);
+    runtime.render();
+    const eng::Runtime::TextureStats withMenu = runtime.textureStats();
+
+    eng::director().pushScene(
+        sceneWith({"pics/back.png", "pics/k.png", "pics/a.png", "pics/k.png", "pics/a.png"}));
+    runtime.render();
+    const eng::RenderList* list = runtime.lastDrawList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->commands().size(), 2u);  // the menu's background, then the game's own page
+    EXPECT_EQ(list->commands()[1].vertexCount, 4u * 4);
+    const eng::Runtime::TextureStats withGame = runtime.textureStats();
+    EXPECT_EQ(withGame.pages, withMenu.pages + 1);
+    EXPECT_LT(withGame.pageBytes - withMenu.pageBytes, 4 * 1280 * 768 / 4) << "the background was copied";
+
+    eng::director().popScene();
+    runtime.render();
+    EXPECT_EQ(runtime.textureStats().pages, withMenu.pages);
+    EXPECT_EQ(runtime.textureStats().pictures, withMenu.pictures);
+    EXPECT_TRUE(runtime.isPictureLoaded("pics/k.png"));
 }
 
 }  // namespace

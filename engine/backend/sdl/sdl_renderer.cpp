@@ -139,7 +139,8 @@ bool Renderer::build(Node* root, Size designSize) {
     const Size out = outputSize();
     if (!root || out.width <= 0 || out.height <= 0) return false;
     textures_->setTextScale(out.height / designSize.height);
-    textures_->setScene(static_cast<const Node*>(root));
+    const auto* scene = dynamic_cast<const Scene*>(root);
+    textures_->setScene(static_cast<const Node*>(root), scene && !scene->keepsPictures());
     if (root != preloadedFor_) {
         preloadedFor_ = root;
         textures_->preload(picturesIn(root));

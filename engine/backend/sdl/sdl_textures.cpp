@@ -18,6 +18,8 @@ constexpr int kLargestPageSide = 4096;
 constexpr int kCheckerCell = 8;
 constexpr int kPlaceholderTextPoints = 11;
 constexpr int kDotSize = 32;
+// Pictures up to this many pixels get a copy on a game's own page when a menu's page holds them.
+constexpr float kLargestCopiedArea = 256 * 256;
 // Texts unused for this many frames are dropped, so a counting score does not pile up textures.
 constexpr uint64_t kTextKeepFrames = 120;
 constexpr uint64_t kTextSweepEvery = 60;
@@ -73,6 +75,7 @@ TextureId TextureCache::store(SDL_Texture* texture, bool page, int64_t bytes) {
     slot.bytes = bytes;
     if (page && scene_) slot.users.push_back(scene_);
     slot.lastUser = page ? scene_ : nullptr;
+    slot.owner = page ? scene_ : nullptr;
     if (!freeIds_.empty()) {
         const TextureId id = freeIds_.back();
         freeIds_.pop_back();
@@ -100,8 +103,9 @@ TextureId TextureCache::fromSurface(SDL_Surface* surface) {
 
 // ---- pictures ----
 
-void TextureCache::setScene(const void* scene) {
+void TextureCache::setScene(const void* scene, bool ownCopies) {
     scene_ = scene;
+    ownCopies_ = ownCopies;
 }
 
 void TextureCache::markUsed(TextureId id) {
@@ -112,16 +116,40 @@ void TextureCache::markUsed(TextureId id) {
         slot.users.push_back(scene_);
 }
 
+// The copy on one of the scene's own pages where there is one.
+const PictureTexture* TextureCache::ownCopy(const Places& places) const {
+    for (const PictureTexture& p : places)
+        if (p.texture != kNoTexture && scene_ && slots_[p.texture - 1].owner == scene_) return &p;
+    return nullptr;
+}
+
 PictureTexture TextureCache::picture(const std::string& relPath) {
     auto it = pictures_.find(relPath);
     if (it == pictures_.end()) return load(relPath);
-    if (it->second.texture != kNoTexture) markUsed(it->second.texture);
-    return it->second;
+    const PictureTexture* own = ownCopy(it->second);
+    const PictureTexture& pic = own ? *own : it->second.front();
+    if (pic.texture != kNoTexture) markUsed(pic.texture);
+    return pic;
 }
 
 void TextureCache::preload(const std::vector<std::string>& relPaths) {
-    for (const std::string& path : relPaths)
-        if (pictures_.count(path) == 0) load(path);
+    for (const std::string& path : relPaths) {
+        auto it = pictures_.find(path);
+        if (it == pictures_.end())
+            load(path);
+        else if (ownCopies_ && !ownCopy(it->second) && it->second.front().texture != kNoTexture)
+            copyIfSmall(path);
+    }
+}
+
+// A small picture that another scene's page holds (a menu's score icon that the game shows too)
+// also goes on this scene's page, so its sprites do not alternate between two textures.
+void TextureCache::copyIfSmall(const std::string& relPath) {
+    const Size size = assets().pictureSize(relPath);
+    if (size.width * size.height > kLargestCopiedArea) return;
+    const std::string file = assets().resolvePicture(relPath);
+    if (file.empty()) return;
+    pending_.push_back({{relPath}, file, static_cast<int>(size.width), static_cast<int>(size.height), true});
 }
 
 // Queues the picture for a page, at the size its file's header gives (the sprite's size). A
@@ -135,14 +163,16 @@ PictureTexture TextureCache::load(const std::string& relPath) {
             if (shown != pictures_.end()) {
                 for (Pending& p : pending_)
                     if (p.paths.front() == owner->second) p.paths.push_back(relPath);
-                return pictures_[relPath] = shown->second;
+                pictures_[relPath] = shown->second;
+                return shown->second.front();
             }
         }
         fileOwners_[file] = relPath;
     }
     const Size size = file.empty() ? Size{kPlaceholderSize, kPlaceholderSize} : assets().pictureSize(relPath);
-    pending_.push_back({{relPath}, file, static_cast<int>(size.width), static_cast<int>(size.height)});
-    return pictures_[relPath] = PictureTexture{};
+    pending_.push_back({{relPath}, file, static_cast<int>(size.width), static_cast<int>(size.height), false});
+    pictures_[relPath] = {PictureTexture{}};
+    return PictureTexture{};
 }
 
 TextureId TextureCache::newPage(int width, int height) {
@@ -172,7 +202,13 @@ bool TextureCache::packPending() {
     // One picture decoded at a time: a scene's start holds its pages and one picture's pixels.
     for (size_t i = 0; i < pending_.size(); ++i) {
         const PictureTexture pic = upload(pending_[i], layout.places[i], pages, layout.pages);
-        for (const std::string& path : pending_[i].paths) pictures_[path] = pic;
+        for (const std::string& path : pending_[i].paths) {
+            Places& places = pictures_[path];
+            if (!pending_[i].copy)
+                places.assign(1, pic);
+            else if (pic.texture != kNoTexture)
+                places.push_back(pic);
+        }
     }
     pending_.clear();
     return true;
@@ -230,7 +266,11 @@ void TextureCache::sceneReleased(const void* scene, bool keep) {
 
 void TextureCache::freePage(TextureId id) {
     for (auto it = pictures_.begin(); it != pictures_.end();) {
-        if (it->second.texture == id)
+        Places& places = it->second;
+        places.erase(std::remove_if(places.begin(), places.end(),
+                                    [id](const PictureTexture& p) { return p.texture == id; }),
+                     places.end());
+        if (places.empty())
             it = pictures_.erase(it);
         else
             ++it;
@@ -246,7 +286,8 @@ TextureCache::Stats TextureCache::stats() const {
         st.pageBytes += s.bytes;
     }
     for (const auto& entry : pictures_)
-        if (entry.second.texture != kNoTexture) ++st.pictures;
+        for (const PictureTexture& p : entry.second)
+            if (p.texture != kNoTexture) ++st.pictures;
     st.texts = static_cast<int>(texts_.size());
     return st;
 }

@@ -46,9 +46,12 @@ class TextureCache : public TextureSource {
 
     // ---- pictures and scenes ----
     // The scene drawn from now on (any stable token; null for none): pages looked up count as
-    // used by it, and pages made from now on belong to it.
-    void setScene(const void* scene);
-    // Queues the listed pictures that are not loaded yet for the next packPending().
+    // used by it, and pages made from now on belong to it. ownCopies: small pictures that other
+    // scenes' pages hold get a copy on this scene's page when it is preloaded, so its sprites stay
+    // on its own pages (not for scenes that keep their pictures: copies would pile up).
+    void setScene(const void* scene, bool ownCopies = false);
+    // Queues the listed pictures that are not loaded yet (or need the scene's own copy) for the
+    // next packPending().
     void preload(const std::vector<std::string>& relPaths);
     // Puts every picture asked for since the last call on new atlas pages, laid out by the sizes
     // in the files' headers and decoded one at a time onto them. True when there were any: a draw
@@ -70,8 +73,9 @@ class TextureCache : public TextureSource {
   private:
     struct Slot {
         SDL_Texture* texture = nullptr;
-        bool page = false;  // holds pictures and lives as long as the scenes drawing from it
-        bool kept = false;  // a scene that keeps its pictures drew from it
+        bool page = false;            // holds pictures and lives as long as the scenes drawing from it
+        bool kept = false;            // a scene that keeps its pictures drew from it
+        const void* owner = nullptr;  // the scene it was made for
         int64_t bytes = 0;
         std::vector<const void*> users;  // scenes that drew from it
         const void* lastUser = nullptr;  // to skip the search on every look-up
@@ -85,12 +89,17 @@ class TextureCache : public TextureSource {
         std::vector<std::string> paths;
         std::string file;  // empty: missing, shown as a placeholder
         int width, height;
+        bool copy;  // a second place for a picture already on another scene's page
     };
+    // Where a picture is shown from: one place, or also a copy on the running game's own page.
+    using Places = std::vector<PictureTexture>;
 
     TextureId store(SDL_Texture* texture, bool page, int64_t bytes);
     void release(TextureId id);
     TextureId fromSurface(SDL_Surface* surface);
     PictureTexture load(const std::string& relPath);
+    void copyIfSmall(const std::string& relPath);
+    const PictureTexture* ownCopy(const Places& places) const;
     PictureTexture upload(const Pending& p, const atlas::Placement& at, const std::vector<TextureId>& pages,
                           const std::vector<atlas::PageSize>& sizes);
     SDL_Surface* placeholder(const std::string& relPath);
@@ -105,11 +114,12 @@ class TextureCache : public TextureSource {
     bool atlases_;
     std::vector<Slot> slots_;  // id - 1
     std::vector<TextureId> freeIds_;
-    std::unordered_map<std::string, PictureTexture> pictures_;  // by relative path
-    std::unordered_map<std::string, std::string> fileOwners_;   // resolved file -> first path showing it
+    std::unordered_map<std::string, Places> pictures_;         // by relative path
+    std::unordered_map<std::string, std::string> fileOwners_;  // resolved file -> first path showing it
     std::vector<Pending> pending_;
     std::unordered_map<std::string, TextEntry> texts_;
     const void* scene_ = nullptr;
+    bool ownCopies_ = false;
     TextureId dot_ = kNoTexture;
     float textScale_ = 1;
     uint64_t frame_ = 0;
