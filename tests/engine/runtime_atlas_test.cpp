@@ -14,6 +14,7 @@
 #include "engine/scene.h"
 #include "engine/settings.h"
 #include "engine/sprite.h"
+#include "image_test_support.h"
 
 namespace {
 
@@ -24,18 +25,8 @@ using eng::Vec2;
 constexpr Color4B kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255};
 constexpr Color4B kBlack{0, 0, 0, 255};
 
-eng::Image solid(int w, int h, Color4B c) {
-    eng::Image img;
-    img.width = w;
-    img.height = h;
-    for (int i = 0; i < w * h; ++i) img.rgba.insert(img.rgba.end(), {c.r, c.g, c.b, c.a});
-    return img;
-}
-
-bool near(Color4B a, Color4B b, int tolerance = 3) {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
-           std::abs(a.b - b.b) <= tolerance;
-}
+using imagetest::near;
+using imagetest::solid;
 
 class RuntimeAtlas : public ::testing::Test {
   protected:

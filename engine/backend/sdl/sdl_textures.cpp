@@ -255,6 +255,7 @@ void TextureCache::sceneReleased(const void* scene, bool keep) {
     for (size_t i = 0; i < slots_.size(); ++i) {
         Slot& slot = slots_[i];
         if (!slot.texture || !slot.page) continue;
+        if (slot.owner == scene) slot.owner = nullptr;  // a later scene may be made at its address
         auto user = std::find(slot.users.begin(), slot.users.end(), scene);
         if (user == slot.users.end()) continue;
         slot.users.erase(user);
