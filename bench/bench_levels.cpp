@@ -9,12 +9,19 @@
 //
 // Counters, in milliseconds per frame: mean_ms and p99_ms (update and draw), update_ms and
 // update_p99_ms (the director's step alone: rules, actions, timers, particles, physics); nodes is
-// the largest node count of the scene stack; fill_mpix, batches and quads what is drawn per frame
-// (megapixels filled with overlaps counted, draw calls, textured quads: what a software
+// the largest node count of the scene stack; fill_mpix, opaque_mpix, batches and quads what is
+// drawn per frame, read from the renderer's own draw list (megapixels filled with overlaps
+// counted, the part of them drawn without blending, draw calls, quads: what a software
 // rasteriser's cost follows); rss_mb the resident memory afterwards.
-// Target: mean_ms under 4 on this kind of machine.
+// The fill limit: ref_ms_per_mpix is what filling one megapixel with plain full-screen blended
+// quads costs, measured through the same renderer between this scene's frames (so under the same
+// load); fill_limit_ms = fill_mpix x ref_ms_per_mpix, and fill_ratio = mean_ms / fill_limit_ms.
+// empty_frame_ms is what the reference's frames cost with nothing on them (a software rasteriser
+// wakes and waits for its threads every frame, whatever it draws), and floor_ratio = mean_ms /
+// (empty_frame_ms + fill_limit_ms): the frame against that floor plus its fill.
+// Targets: batches (and max_batches) at most 40 in every scene, fill_ratio at most 1.5 (a frame
+// costs little more than filling its pixels).
 #include <benchmark/benchmark.h>
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <chrono>
@@ -22,7 +29,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -30,11 +36,10 @@
 #include "app/globals.h"
 #include "app/level_registry.h"
 #include "bench/bench_support.h"
+#include "bench/frame_measures.h"
 #include "engine/director.h"
 #include "engine/particle_system.h"
 #include "engine/random.h"
-#include "engine/render_clip.h"
-#include "engine/render_list.h"
 #include "engine/runtime.h"
 #include "engine/scene.h"
 #include "engine/settings.h"
@@ -53,24 +58,13 @@ constexpr int kMinuteFrames = 3600;
 constexpr int kFramesBetweenTaps = 20;
 constexpr int kFramesBetweenGeometrySamples = 60;
 
-// SDL's offscreen driver presents without flushing GL, so llvmpipe would put off the drawing of
-// every frame (and hold its memory, about a megabyte a frame) until something reads pixels back.
-// Finishing each frame puts its rasterisation into its own cost. The driver is already loaded by
-// the runtime; this only looks the function up in it.
-using GlFinish = void (*)();
-GlFinish driverFinish() {
-    static const GlFinish finish = [] {
-        for (const char* lib : {"libGL.so.1", "libOpenGL.so.0"})
-            if (void* handle = dlopen(lib, RTLD_NOW | RTLD_NOLOAD))
-                if (void* f = dlsym(handle, "glFinish")) return reinterpret_cast<GlFinish>(f);
-        return static_cast<GlFinish>(nullptr);
-    }();
-    return finish;
-}
+constexpr int kFramesBetweenReferenceSamples = 30;
+// Stretched over the screen for the fill reference.
+constexpr const char* kReferencePicture = "MainMenu/back1.png";
 
 void drawAndFinish(eng::Runtime& runtime) {
     runtime.render();
-    if (GlFinish finish = driverFinish()) finish();
+    benchframe::finishDrawing();
 }
 
 struct Box {
@@ -133,61 +127,6 @@ double residentMegabytes() {
     return static_cast<double>(resident) * 4096 / (1 << 20);
 }
 
-// Names every picture and text with a texture id of its own, as the runtime's cache does, so that
-// batches split where the real ones do.
-class NamedTextures : public eng::TextureSource {
-  public:
-    eng::TextureId picture(const std::string& path) override { return id("p:" + path); }
-    eng::TextureId text(const std::string& font, float size, const std::string& text) override {
-        return id("t:" + font + std::to_string(size) + text);
-    }
-    eng::TextureId particleDot() override { return id("dot"); }
-
-  private:
-    eng::TextureId id(const std::string& key) {
-        auto it = ids_.emplace(key, static_cast<eng::TextureId>(ids_.size() + 1)).first;
-        return it->second;
-    }
-    std::map<std::string, eng::TextureId> ids_;
-};
-
-struct Geometry {
-    double megapixels = 0;  // on-screen area of every triangle, overlaps counted each time
-    double batches = 0;     // draw calls: runs of triangles with one texture and blend
-    double quads = 0;
-};
-
-// What the rasteriser is given for the running scene at 1280 x 768; a software rasteriser's cost
-// follows the pixels filled, its per-draw and per-vertex work the batches and quads.
-Geometry sceneGeometry(eng::TextureSource& textures) {
-    static eng::RenderList list;
-    Geometry g;
-    eng::Scene* scene = eng::director().runningScene();
-    if (!scene) return g;
-    list.build(scene, textures);
-    g.batches = static_cast<double>(list.commands().size());
-    g.quads = static_cast<double>(list.indices().size()) / 6;
-    const eng::clip::Region screen({{0, 0}, {1280, 0}, {1280, 768}, {0, 768}});
-    const auto& v = list.vertices();
-    const auto& idx = list.indices();
-    std::vector<eng::clip::Polygon> inside;
-    double area = 0;
-    for (const eng::RenderCommand& c : list.commands()) {
-        for (uint32_t i = 0; i + 2 < c.indexCount; i += 3) {
-            eng::clip::Polygon tri;
-            for (uint32_t k = 0; k < 3; ++k) {
-                const eng::RenderVertex& p = v[c.firstVertex + idx[c.firstIndex + i + k]];
-                tri.push_back({p.x, p.y, 0, 0});
-            }
-            inside.clear();
-            eng::clip::keepInside(tri, screen, inside);
-            for (const eng::clip::Polygon& piece : inside) area += std::fabs(eng::clip::signedArea(piece));
-        }
-    }
-    g.megapixels = area / 1e6;
-    return g;
-}
-
 double percentile(std::vector<double> v, double p) {
     if (v.empty()) return 0;
     const size_t k = std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())));
@@ -238,8 +177,8 @@ class Tapper {
 
 void BM_Frame(benchmark::State& state, const Subject& subject) {
     eng::Runtime& runtime = drawingRuntime();
-    std::vector<double> frameMs, updateMs, fill, batches, quads;
-    NamedTextures textures;
+    benchframe::FillReference reference(runtime, kReferencePicture);
+    std::vector<double> frameMs, updateMs, fill, opaque, batches, quads;
     int nodes = 0;
     for (auto _ : state) {
         eng::director().reset();
@@ -263,12 +202,15 @@ void BM_Frame(benchmark::State& state, const Subject& subject) {
             updateMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
             frameMs.push_back(std::chrono::duration<double, std::milli>(t2 - t0).count());
             nodes = std::max(nodes, countNodes());
+            if (const eng::RenderList* list = runtime.lastDrawList())
+                batches.push_back(static_cast<double>(list->commands().size()));
             if (f % kFramesBetweenGeometrySamples == 0) {
-                const Geometry g = sceneGeometry(textures);
+                const benchframe::Geometry g = benchframe::frameGeometry(runtime, runtime.drawableSize());
                 fill.push_back(g.megapixels);
-                batches.push_back(g.batches);
+                opaque.push_back(g.opaqueMegapixels);
                 quads.push_back(g.quads);
             }
+            if (f % kFramesBetweenReferenceSamples == kFramesBetweenReferenceSamples / 2) reference.measure();
         }
         eng::director().reset();
     }
@@ -278,10 +220,20 @@ void BM_Frame(benchmark::State& state, const Subject& subject) {
     state.counters["update_p99_ms"] = percentile(updateMs, 0.99);
     state.counters["nodes"] = nodes;
     state.counters["fill_mpix"] = mean(fill);
+    state.counters["opaque_mpix"] = mean(opaque);
     state.counters["batches"] = mean(batches);
+    state.counters["max_batches"] = batches.empty() ? 0 : *std::max_element(batches.begin(), batches.end());
     state.counters["quads"] = mean(quads);
+    const double perMegapixel = reference.msPerMegapixel();
+    const double limit = mean(fill) * perMegapixel;
+    state.counters["ref_ms_per_mpix"] = perMegapixel;
+    state.counters["empty_frame_ms"] = reference.emptyFrameMs();
+    state.counters["fill_limit_ms"] = limit;
+    state.counters["fill_ratio"] = limit > 0 ? mean(frameMs) / limit : 0;
+    const double floor = reference.emptyFrameMs() + limit;
+    state.counters["floor_ratio"] = floor > 0 ? mean(frameMs) / floor : 0;
     state.counters["rss_mb"] = residentMegabytes();
-    if (!driverFinish()) state.SetLabel("GL finish not found: drawing is not fully counted");
+    if (!benchframe::driverFinish()) state.SetLabel("GL finish not found: drawing is not fully counted");
 }
 
 const bool kRegistered = [] {

@@ -112,7 +112,8 @@ class DirectPath {
 
     void frame() {
         static const float cornerX[4] = {-0.5f, 0.5f, 0.5f, -0.5f}, cornerY[4] = {-0.5f, -0.5f, 0.5f, 0.5f};
-        static const float u[4] = {0, 1, 1, 0}, v[4] = {1, 1, 0, 0};
+        const eng::PictureTexture& pic = raw_.picture();  // the picture's part of its atlas page
+        const float u[4] = {pic.u0, pic.u1, pic.u1, pic.u0}, v[4] = {pic.v1, pic.v1, pic.v0, pic.v0};
         for (size_t i = 0; i < quads_.size(); ++i) {
             Quad& q = quads_[i];
             q.angle += q.spin;
@@ -155,7 +156,7 @@ void BM_RenderDirectQuads(benchmark::State& state) {
 // The engine's own share of a frame, with no GPU: the director step and the draw list.
 void BM_RenderListBuild(benchmark::State& state) {
     struct OneTexture : eng::TextureSource {
-        eng::TextureId picture(const std::string&) override { return 1; }
+        eng::PictureTexture picture(const std::string&) override { return {1}; }
         eng::TextureId text(const std::string&, float, const std::string&) override { return 2; }
         eng::TextureId particleDot() override { return 3; }
     } textures;

@@ -5,6 +5,7 @@
 // is destroyed while its own code is on the stack; removed nodes are deleted at the same point.
 #include "engine/director.h"
 
+#include <algorithm>
 #include <cassert>
 
 #include "engine/internal/director_impl.h"
@@ -147,6 +148,25 @@ void Director::pushScene(Scene* s) {
 
 void Director::popScene() {
     impl_->requestSceneOp(Impl::SceneOpKind::Pop, nullptr);
+}
+
+int Director::addSceneReleasedListener(SceneReleasedFn fn) {
+    const int id = ++impl_->lastReleaseListenerId;
+    impl_->releaseListeners.push_back({id, std::move(fn)});
+    return id;
+}
+
+void Director::removeSceneReleasedListener(int id) {
+    auto& all = impl_->releaseListeners;
+    all.erase(
+        std::remove_if(all.begin(), all.end(), [id](const Impl::ReleaseListener& l) { return l.id == id; }),
+        all.end());
+}
+
+// A copy, so a listener may remove itself.
+void Director::Impl::sceneReleased(const Scene& s) {
+    const std::vector<ReleaseListener> listeners = releaseListeners;
+    for (const ReleaseListener& l : listeners) l.fn(s);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -70,6 +70,14 @@ class Director {
     std::function<void()> onEnterBackground;
     std::function<void()> onEnterForeground;
 
+    // ---- scene release, for the renderer ----
+    // fn hears every scene as it is released (replaced, popped, or dropped by reset()), before
+    // its tree is deleted: the renderer frees the textures only that scene used. Listeners stay
+    // through reset(). The id removes the listener again.
+    using SceneReleasedFn = std::function<void(const Scene&)>;
+    int addSceneReleasedListener(SceneReleasedFn fn);
+    void removeSceneReleasedListener(int id);
+
     // Releases every scene and pending node and clears all state (tests and shutdown).
     void reset();
 

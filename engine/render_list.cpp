@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <typeinfo>
+#include <unordered_set>
 
 #include "engine/clipping_node.h"
 #include "engine/draw_node.h"
@@ -15,6 +16,10 @@
 
 namespace eng {
 namespace {
+
+// Output pixels below which an opaque quad joins a blended run of its texture instead of starting
+// a command of its own: blending that few pixels costs less than another draw call.
+constexpr float kSmallOpaqueArea = 32 * 1024;
 
 uint8_t mul8(uint8_t a, uint8_t b) {
     return static_cast<uint8_t>((a * b + 127) / 255);
@@ -97,13 +102,17 @@ void RenderList::clear() {
     indices_.clear();
     commands_.clear();
     stencils_.clear();
+    opaqueCover_ = false;
 }
 
-void RenderList::build(Node* root, TextureSource& textures, const AffineTransform& view) {
+void RenderList::build(Node* root, TextureSource& textures, const AffineTransform& view,
+                       const Rect* visible) {
     clear();
     textures_ = &textures;
+    culling_ = visible != nullptr;
+    if (visible) visible_ = *visible;
     lastPicturePath_.clear();
-    lastPictureTexture_ = kNoTexture;
+    lastPictureValid_ = false;
     if (root) visit(root, Inherited{view, 255, Color3B::white()});
     textures_ = nullptr;
 }
@@ -152,15 +161,17 @@ void RenderList::drawSprite(const Sprite& sprite, const AffineTransform& world, 
     if (!sprite.hasPicture()) return;
     const Size s = sprite.contentSize();
     if (s.width <= 0 || s.height <= 0) return;
-    const float uLeft = sprite.isFlippedX() ? 1.0f : 0.0f;
-    const float uRight = 1.0f - uLeft;
-    const float vBottom = sprite.isFlippedY() ? 0.0f : 1.0f;
-    const float vTop = 1.0f - vBottom;
+    const PictureTexture pic = pictureTexture(sprite.picturePath());
+    const bool flipX = sprite.isFlippedX(), flipY = sprite.isFlippedY();
+    const float uLeft = flipX ? pic.u1 : pic.u0, uRight = flipX ? pic.u0 : pic.u1;
+    const float vBottom = flipY ? pic.v0 : pic.v1, vTop = flipY ? pic.v1 : pic.v0;
     const Corner corners[4] = {{{0, 0}, uLeft, vBottom},
                                {{s.width, 0}, uRight, vBottom},
                                {{s.width, s.height}, uRight, vTop},
                                {{0, s.height}, uLeft, vTop}};
-    addQuad(corners, world, tint, pictureTexture(sprite.picturePath()), effectiveBlend(sprite.blendFunc()));
+    const BlendFunc blend = effectiveBlend(sprite.blendFunc());
+    addQuad(corners, world, tint,
+            Look{pic.texture, blend, pic.opaque && tint.a == 255 && blend == BlendFunc{}});
 }
 
 void RenderList::drawLabel(const Label& label, const AffineTransform& world, Color4B tint) {
@@ -171,12 +182,16 @@ void RenderList::drawLabel(const Label& label, const AffineTransform& world, Col
     if (tex == kNoTexture) return;
     const Corner corners[4] = {
         {{0, 0}, 0, 1}, {{s.width, 0}, 1, 1}, {{s.width, s.height}, 1, 0}, {{0, s.height}, 0, 0}};
-    addQuad(corners, world, tinted(label.textColor(), tint), tex, BlendFunc{});
+    addQuad(corners, world, tinted(label.textColor(), tint), Look{tex, BlendFunc{}, false});
 }
 
 void RenderList::drawParticles(const ParticleSystem& ps, const AffineTransform& world, Color4B tint) {
     if (ps.particles().empty()) return;
-    const TextureId tex = ps.texture().empty() ? textures_->particleDot() : pictureTexture(ps.texture());
+    PictureTexture pic;
+    if (ps.texture().empty())
+        pic.texture = textures_->particleDot();
+    else
+        pic = pictureTexture(ps.texture());
     const BlendFunc blend = effectiveBlend(ps.blendFunc());
     // Particles live in scene coordinates (they stay behind when the emitter moves); each one is
     // brought back into the emitter's space so its scale and rotation still act on the quads.
@@ -191,9 +206,13 @@ void RenderList::drawParticles(const ParticleSystem& ps, const AffineTransform& 
         const float cs_ = std::cos(rad) * half, sn = std::sin(rad) * half;
         // Clockwise rotation of the corner offsets (+-half, +-half).
         const Vec2 ax(cs_, -sn), ay(sn, cs_);
-        const Corner corners[4] = {
-            {c - ax - ay, 0, 1}, {c + ax - ay, 1, 1}, {c + ax + ay, 1, 0}, {c - ax + ay, 0, 0}};
-        addQuad(corners, world, tinted(p.color, tint), tex, blend);
+        const Corner corners[4] = {{c - ax - ay, pic.u0, pic.v1},
+                                   {c + ax - ay, pic.u1, pic.v1},
+                                   {c + ax + ay, pic.u1, pic.v0},
+                                   {c - ax + ay, pic.u0, pic.v0}};
+        const Color4B color = tinted(p.color, tint);
+        addQuad(corners, world, color,
+                Look{pic.texture, blend, pic.opaque && color.a == 255 && blend == BlendFunc{}});
     }
 }
 
@@ -202,12 +221,14 @@ void RenderList::drawShapes(const DrawNode& dn, const AffineTransform& world, Co
     for (const DrawNode::SolidRect& r : dn.rects()) {
         rectCorners(r.origin, r.dest, q);
         const Corner corners[4] = {{q[0], 0, 0}, {q[1], 0, 0}, {q[2], 0, 0}, {q[3], 0, 0}};
-        addQuad(corners, world, tinted(r.color, tint), kNoTexture, BlendFunc{});
+        const Color4B color = tinted(r.color, tint);
+        addQuad(corners, world, color, Look{kNoTexture, BlendFunc{}, color.a == 255});
     }
     for (const DrawNode::Segment& s : dn.segments()) {
         if (!segmentCorners(s, q)) continue;
         const Corner corners[4] = {{q[0], 0, 0}, {q[1], 0, 0}, {q[2], 0, 0}, {q[3], 0, 0}};
-        addQuad(corners, world, tinted(s.color, tint), kNoTexture, BlendFunc{});
+        const Color4B color = tinted(s.color, tint);
+        addQuad(corners, world, color, Look{kNoTexture, BlendFunc{}, color.a == 255});
     }
 }
 
@@ -239,46 +260,92 @@ void RenderList::collectRegions(Node* node, const AffineTransform& parentWorld,
     for (Node* child : node->children()) collectRegions(child, world, out);
 }
 
-TextureId RenderList::pictureTexture(const std::string& path) {
-    if (lastPictureTexture_ != kNoTexture && path == lastPicturePath_) return lastPictureTexture_;
-    lastPictureTexture_ = textures_->picture(path);
+const PictureTexture& RenderList::pictureTexture(const std::string& path) {
+    if (lastPictureValid_ && path == lastPicturePath_) return lastPicture_;
+    lastPicture_ = textures_->picture(path);
     lastPicturePath_ = path;
-    return lastPictureTexture_;
+    lastPictureValid_ = true;
+    return lastPicture_;
 }
 
-RenderCommand& RenderList::commandFor(TextureId texture, BlendFunc blend) {
+// Consecutive quads of one texture share a command wherever their blends allow it. An opaque
+// quad looks the same drawn with blending, so a small one joins a blended run rather than start a
+// command, and a blended quad turns a small unblended run into a blended one; a large opaque area
+// keeps a command of its own without blending, where it fills faster.
+RenderCommand& RenderList::commandFor(const Look& look, float area) {
     if (!commands_.empty()) {
         RenderCommand& last = commands_.back();
-        if (last.texture == texture && last.blend == blend) return last;
+        if (last.texture == look.texture) {
+            if (look.opaque && last.blend == noBlending()) {
+                lastOpaqueArea_ += area;
+                return last;
+            }
+            if (last.blend == look.blend && (!look.opaque || area < kSmallOpaqueArea)) return last;
+            if (!look.opaque && look.blend == BlendFunc{} && last.blend == noBlending() &&
+                lastOpaqueArea_ < kSmallOpaqueArea) {
+                last.blend = look.blend;
+                return last;
+            }
+        }
     }
     const auto firstVertex = static_cast<uint32_t>(vertices_.size());
     const auto firstIndex = static_cast<uint32_t>(indices_.size());
-    commands_.push_back({texture, blend, firstVertex, 0, firstIndex, 0});
+    commands_.push_back(
+        {look.texture, look.opaque ? noBlending() : look.blend, firstVertex, 0, firstIndex, 0});
+    lastOpaqueArea_ = look.opaque ? area : 0;
     return commands_.back();
 }
 
+bool RenderList::outsideVisible(const Vec2 (&p)[4]) const {
+    const auto all = [&p](auto&& test) { return test(p[0]) && test(p[1]) && test(p[2]) && test(p[3]); };
+    return all([this](Vec2 q) { return q.x < visible_.minX(); }) ||
+           all([this](Vec2 q) { return q.x > visible_.maxX(); }) ||
+           all([this](Vec2 q) { return q.y < visible_.minY(); }) ||
+           all([this](Vec2 q) { return q.y > visible_.maxY(); });
+}
+
+// Every corner of the visible area lies inside the convex quad (either winding).
+bool RenderList::coversVisible(const Vec2 (&p)[4]) const {
+    const Vec2 corners[4] = {{visible_.minX(), visible_.minY()},
+                             {visible_.maxX(), visible_.minY()},
+                             {visible_.maxX(), visible_.maxY()},
+                             {visible_.minX(), visible_.maxY()}};
+    for (Vec2 c : corners) {
+        bool left = false, right = false;
+        for (int k = 0; k < 4; ++k) {
+            const Vec2 a = p[k], b = p[(k + 1) % 4];
+            const float side = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+            left = left || side > 0;
+            right = right || side < 0;
+        }
+        if (left && right) return false;
+    }
+    return true;
+}
+
 void RenderList::addQuad(const Corner (&corners)[4], const AffineTransform& world, Color4B color,
-                         TextureId texture, BlendFunc blend) {
+                         const Look& look) {
+    Vec2 p[4];
+    for (int k = 0; k < 4; ++k) p[k] = world.apply(corners[k].pos);
+    if (culling_ && outsideVisible(p)) return;
+    if (commands_.empty() && culling_ && stencils_.empty() && look.opaque) opaqueCover_ = coversVisible(p);
     if (!stencils_.empty()) {
         clip::Polygon poly;
         poly.reserve(4);
-        for (const Corner& c : corners) {
-            const Vec2 p = world.apply(c.pos);
-            poly.push_back({p.x, p.y, c.u, c.v});
-        }
-        addClippedPolygon(poly, color, texture, blend);
+        for (int k = 0; k < 4; ++k) poly.push_back({p[k].x, p[k].y, corners[k].u, corners[k].v});
+        addClippedPolygon(poly, color, look);
         return;
     }
-    RenderCommand& cmd = commandFor(texture, blend);
+    // Half the cross product of the diagonals.
+    const float area =
+        0.5f * std::fabs((p[2].x - p[0].x) * (p[3].y - p[1].y) - (p[3].x - p[1].x) * (p[2].y - p[0].y));
+    RenderCommand& cmd = commandFor(look, area);
     const int base = static_cast<int>(cmd.vertexCount);
     const size_t v0 = vertices_.size(), i0 = indices_.size();
     vertices_.resize(v0 + 4);
     indices_.resize(i0 + 6);
     RenderVertex* v = &vertices_[v0];
-    for (int k = 0; k < 4; ++k) {
-        const Vec2 p = world.apply(corners[k].pos);
-        v[k] = {p.x, p.y, color, corners[k].u, corners[k].v};
-    }
+    for (int k = 0; k < 4; ++k) v[k] = {p[k].x, p[k].y, color, corners[k].u, corners[k].v};
     int* idx = &indices_[i0];
     idx[0] = base;
     idx[1] = base + 1;
@@ -290,8 +357,7 @@ void RenderList::addQuad(const Corner (&corners)[4], const AffineTransform& worl
     cmd.indexCount += 6;
 }
 
-void RenderList::addClippedPolygon(const clip::Polygon& poly, Color4B color, TextureId texture,
-                                   BlendFunc blend) {
+void RenderList::addClippedPolygon(const clip::Polygon& poly, Color4B color, const Look& look) {
     scratchPieces_.clear();
     scratchPieces_.push_back(poly);
     for (const Stencil& st : stencils_) {
@@ -299,7 +365,7 @@ void RenderList::addClippedPolygon(const clip::Polygon& poly, Color4B color, Tex
         if (scratchPieces_.empty()) return;
     }
     for (const clip::Polygon& piece : scratchPieces_) {
-        RenderCommand& cmd = commandFor(texture, blend);
+        RenderCommand& cmd = commandFor(look, std::fabs(clip::signedArea(piece)));
         const int base = static_cast<int>(cmd.vertexCount);
         for (const clip::Point& p : piece) vertices_.push_back({p.x, p.y, color, p.u, p.v});
         for (int k = 1; k + 1 < static_cast<int>(piece.size()); ++k) {
@@ -341,6 +407,22 @@ void RenderList::clipThrough(const Stencil& stencil, std::vector<clip::Polygon>&
         }
     }
     std::swap(pieces, scratchNext_);
+}
+
+std::vector<std::string> picturesIn(Node* root) {
+    std::vector<std::string> out;
+    if (!root) return out;
+    std::unordered_set<std::string> seen;
+    const auto note = [&](const std::string& path) {
+        if (!path.empty() && seen.insert(path).second) out.push_back(path);
+    };
+    root->walkSubtree([&](Node* n) {
+        if (auto* sprite = dynamic_cast<Sprite*>(n))
+            note(sprite->picturePath());
+        else if (auto* ps = dynamic_cast<ParticleSystem*>(n))
+            note(ps->texture());
+    });
+    return out;
 }
 
 }  // namespace eng

@@ -10,6 +10,12 @@
 // Children with a negative z come before their parent's own drawing, the rest after it.
 // Colour = node colour, alpha = node opacity; both pass down only where cascading is enabled.
 // ClippingNode children are clipped exactly on the CPU against the stencil's rectangles.
+//
+// Batching: the tree's order is the drawing order, always. Consecutive quads that share a
+// texture and a blend go into one command, so pictures on one atlas page batch with each other.
+// A quad whose every pixel is opaque (an opaque picture or colour, at full opacity, with the
+// ordinary blend) is drawn without blending, which looks the same and fills faster; a small
+// one joins a blended run of its texture rather than breaking it.
 #pragma once
 
 #include <cstdint>
@@ -32,12 +38,21 @@ class ParticleSystem;
 using TextureId = uint32_t;
 constexpr TextureId kNoTexture = 0;
 
+// Where a picture is: the texture holding it and the part of that texture it covers (texture
+// coordinates, v downwards; the whole texture unless it is on an atlas page), and whether every
+// one of its pixels is fully opaque.
+struct PictureTexture {
+    TextureId texture = kNoTexture;
+    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+    bool opaque = false;
+};
+
 class TextureSource {
   public:
     virtual ~TextureSource() = default;
     // A picture by its path relative to the asset roots. A missing or broken picture should give
     // a visible placeholder rather than kNoTexture.
-    virtual TextureId picture(const std::string& relPath) = 0;
+    virtual PictureTexture picture(const std::string& relPath) = 0;
     // A line of text rasterised in white (the vertex colour tints it); kNoTexture when nothing
     // can be drawn (empty text, missing font).
     virtual TextureId text(const std::string& fontPath, float fontSize, const std::string& text) = 0;
@@ -64,14 +79,18 @@ struct RenderCommand {
 class RenderList {
   public:
     // Rebuilds the list from root and its subtree, root's own transform included. view maps
-    // design units to the output (identity leaves the vertices in design units).
-    void build(Node* root, TextureSource& textures,
-               const AffineTransform& view = AffineTransform::identity());
+    // design units to the output (identity leaves the vertices in design units). With visible
+    // given (in output units), quads lying wholly outside it are left out.
+    void build(Node* root, TextureSource& textures, const AffineTransform& view = AffineTransform::identity(),
+               const Rect* visible = nullptr);
     void clear();
 
     const std::vector<RenderVertex>& vertices() const { return vertices_; }
     const std::vector<int>& indices() const { return indices_; }  // three per triangle
     const std::vector<RenderCommand>& commands() const { return commands_; }
+    // The first quad is opaque and covers the whole visible area, so whatever was in the output
+    // before does not show (a backend need not clear it). Only known when built with visible.
+    bool opensWithOpaqueCover() const { return opaqueCover_; }
 
   private:
     // What a node hands down to its children.
@@ -102,28 +121,52 @@ class RenderList {
     void pushStencil(const ClippingNode& clipper, const AffineTransform& world);
     void collectRegions(Node* node, const AffineTransform& parentWorld, std::vector<clip::Region>& out);
 
-    TextureId pictureTexture(const std::string& path);
+    // How a quad is drawn. opaque: every pixel it covers comes out fully opaque, so it may be
+    // drawn with or without blending (blend is then the ordinary one).
+    struct Look {
+        TextureId texture;
+        BlendFunc blend;
+        bool opaque;
+    };
+
+    const PictureTexture& pictureTexture(const std::string& path);
     // Appends a convex quad given in node space (corners in order around it), clipped by the
     // active stencils.
-    void addQuad(const Corner (&corners)[4], const AffineTransform& world, Color4B color, TextureId texture,
-                 BlendFunc blend);
-    void addClippedPolygon(const clip::Polygon& poly, Color4B color, TextureId texture, BlendFunc blend);
+    void addQuad(const Corner (&corners)[4], const AffineTransform& world, Color4B color, const Look& look);
+    void addClippedPolygon(const clip::Polygon& poly, Color4B color, const Look& look);
     void clipThrough(const Stencil& stencil, std::vector<clip::Polygon>& pieces);
-    RenderCommand& commandFor(TextureId texture, BlendFunc blend);
+    bool outsideVisible(const Vec2 (&p)[4]) const;
+    bool coversVisible(const Vec2 (&p)[4]) const;
+    RenderCommand& commandFor(const Look& look, float area);
 
     TextureSource* textures_ = nullptr;
     std::vector<RenderVertex> vertices_;
     std::vector<int> indices_;
     std::vector<RenderCommand> commands_;
     std::vector<Stencil> stencils_;
+    bool culling_ = false;
+    Rect visible_;
+    bool opaqueCover_ = false;
+    // Pixels drawn by the last command while it draws without blending.
+    float lastOpaqueArea_ = 0;
     // Consecutive sprites often share a picture; remembering the last look-up skips the backend's.
     std::string lastPicturePath_;
-    TextureId lastPictureTexture_ = kNoTexture;
+    PictureTexture lastPicture_;
+    bool lastPictureValid_ = false;
     std::vector<clip::Polygon> scratchPieces_, scratchNext_;
 };
 
 // The blend actually used for a node's blend function. (One, OneMinusSrcAlpha) is meant for
 // premultiplied pictures; ours are straight alpha, so it becomes ordinary alpha blending.
 BlendFunc effectiveBlend(BlendFunc requested);
+
+// Source replaces destination: how opaque quads are drawn.
+inline BlendFunc noBlending() {
+    return BlendFunc{BlendFactor::One, BlendFactor::Zero};
+}
+
+// Every picture the subtree can show, hidden nodes included (sprites and particle textures), in
+// tree order, each once: what a backend loads before a scene's first frame.
+std::vector<std::string> picturesIn(Node* root);
 
 }  // namespace eng

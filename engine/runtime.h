@@ -21,6 +21,8 @@
 
 namespace eng {
 
+class RenderList;
+
 struct RuntimeOptions {
     // Offscreen video driver and the recording audio backend: no display or sound card needed.
     bool headless = false;
@@ -48,6 +50,10 @@ struct RuntimeOptions {
     // GPU alone, and capture() draws the frame when it is asked for. Benchmarks of the drawing
     // itself set this to send every headless frame to the GPU and present it.
     bool drawHeadlessFrames = false;
+    // Pictures share atlas pages and fully opaque ones are drawn without blending. Off, every
+    // picture has a texture of its own and everything is blended: the plain way, kept as the
+    // reference the atlases must look like.
+    bool pictureAtlases = true;
 };
 
 // Pixels of a captured frame, top row first, 4 bytes (R, G, B, A) per pixel.
@@ -96,6 +102,18 @@ class Runtime {
     bool isFullscreen() const;
     // Size in pixels of the icon given to the window; 0 x 0 when none was.
     Size windowIconSize() const;
+
+    // ---- what the renderer holds and draws, for tests and benchmarks ----
+    struct TextureStats {
+        int pages = 0;          // atlas pages (textures holding pictures)
+        int pictures = 0;       // pictures on them
+        int64_t pageBytes = 0;  // their pixels
+        int texts = 0;          // rasterised label texts
+    };
+    TextureStats textureStats() const;
+    bool isPictureLoaded(const std::string& relPath) const;
+    // The draw list of the last frame drawn or prepared, in output pixels; null before init.
+    const RenderList* lastDrawList() const;
 
     // Backend internals (the SDL implementation).
     class Impl;

@@ -1,6 +1,7 @@
 #include "engine/scene.h"
 
 #include "engine/director.h"
+#include "engine/internal/director_impl.h"
 #include "engine/physics.h"
 
 namespace eng {
@@ -24,6 +25,7 @@ Scene::Scene() {
 }
 
 Scene::~Scene() {
+    Director::Impl::current().sceneReleased(*this);
     // The tree goes first, while the physics world its bodies belong to still exists.
     deleteChildren();
     scene_ = nullptr;

@@ -19,11 +19,17 @@ class Scene : public Node {
 
     PhysicsWorld* physicsWorld() const { return world_.get(); }
 
+    // The pictures this scene draws stay loaded after it is left (for screens the player comes
+    // back to again and again); otherwise the renderer frees those no scene on the stack uses.
+    void setKeepsPictures(bool keep) { keepsPictures_ = keep; }
+    bool keepsPictures() const { return keepsPictures_; }
+
   protected:
     Scene();
 
   private:
     std::unique_ptr<PhysicsWorld> world_;
+    bool keepsPictures_ = false;
 };
 
 }  // namespace eng

@@ -79,6 +79,8 @@ void openPrivacyPage() {
 
 eng::Scene* MainMenuScene::createScene() {
     eng::Scene* scene = eng::Scene::create();
+    // The two menus come back after every game: their pictures stay loaded.
+    scene->setKeepsPictures(true);
     scene->addChild(create());
     return scene;
 }

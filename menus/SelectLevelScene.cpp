@@ -67,6 +67,8 @@ bool between(int v, int lo, int hi) {
 
 eng::Scene* SelectLevelScene::createScene(int centred) {
     eng::Scene* scene = eng::Scene::create();
+    // The two menus come back after every game: their pictures stay loaded.
+    scene->setKeepsPictures(true);
     scene->addChild(create(centred));
     return scene;
 }

@@ -138,6 +138,15 @@ class Director::Impl {
     std::deque<SceneOp> pendingOps;
     int busy = 0;  // depth of frame steps, dispatches and scene switches in progress
 
+    // ---- scene release listeners (director.cpp); kept through reset() ----
+    void sceneReleased(const Scene& s);
+    struct ReleaseListener {
+        int id;
+        SceneReleasedFn fn;
+    };
+    std::vector<ReleaseListener> releaseListeners;
+    int lastReleaseListenerId = 0;
+
   private:
     void claimScene(Scene* s);
     void applySceneOp(const SceneOp& op);

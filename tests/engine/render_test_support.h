@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,9 +14,13 @@ namespace rendertest {
 
 class FakeTextures : public eng::TextureSource {
   public:
-    eng::TextureId picture(const std::string& relPath) override {
+    eng::PictureTexture picture(const std::string& relPath) override {
         ++pictureCalls;
-        return idFor("picture:" + relPath);
+        auto it = regions.find(relPath);
+        eng::PictureTexture pic = it == regions.end() ? eng::PictureTexture{} : it->second;
+        if (pic.texture == eng::kNoTexture) pic.texture = idFor("picture:" + relPath);
+        pic.opaque = opaque.count(relPath) != 0;
+        return pic;
     }
     eng::TextureId text(const std::string& font, float size, const std::string& text) override {
         texts.push_back(font + "|" + std::to_string(static_cast<int>(size)) + "|" + text);
@@ -33,6 +38,9 @@ class FakeTextures : public eng::TextureSource {
     }
 
     std::map<std::string, eng::TextureId> ids;
+    // Pictures shown from part of a texture (an atlas page), and those that are fully opaque.
+    std::map<std::string, eng::PictureTexture> regions;
+    std::set<std::string> opaque;
     std::vector<std::string> texts;
     int pictureCalls = 0;
     bool missingFont = false;

@@ -19,6 +19,7 @@
 #include "engine/scene.h"
 #include "engine/settings.h"
 #include "engine/sprite.h"
+#include "image_test_support.h"
 
 namespace {
 
@@ -30,13 +31,9 @@ constexpr Color4B kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255,
 constexpr Color4B kYellow{255, 255, 0, 255}, kCyan{0, 255, 255, 255}, kBlack{0, 0, 0, 255};
 constexpr Color4B kMagenta{255, 0, 255, 255};
 
-eng::Image solid(int w, int h, Color4B c) {
-    eng::Image img;
-    img.width = w;
-    img.height = h;
-    for (int i = 0; i < w * h; ++i) img.rgba.insert(img.rgba.end(), {c.r, c.g, c.b, c.a});
-    return img;
-}
+using imagetest::near;
+using imagetest::show;
+using imagetest::solid;
 
 // Left half one colour, right half another.
 eng::Image halves(int w, int h, Color4B left, Color4B right) {
@@ -49,15 +46,6 @@ eng::Image halves(int w, int h, Color4B left, Color4B right) {
             p[2] = right.b;
         }
     return img;
-}
-
-bool near(Color4B a, Color4B b, int tolerance = 3) {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
-           std::abs(a.b - b.b) <= tolerance;
-}
-
-std::string show(Color4B c) {
-    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
 }
 
 int countLinesWith(const std::string& text, const std::string& needle) {

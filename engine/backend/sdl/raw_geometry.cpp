@@ -9,8 +9,10 @@ RawGeometry::RawGeometry(Runtime& runtime) : runtime_(runtime) {}
 bool RawGeometry::useTexture(const std::string& relPath) {
     Renderer* r = runtime_.impl().renderer();
     if (!r) return false;
-    texture_ = r->textures().picture(relPath);
-    return texture_ != kNoTexture;
+    r->textures().picture(relPath);
+    r->textures().packPending();
+    picture_ = r->textures().picture(relPath);
+    return picture_.texture != kNoTexture;
 }
 
 void RawGeometry::clear() {
@@ -23,7 +25,7 @@ void RawGeometry::clear() {
 void RawGeometry::draw(const RenderVertex* vertices, int vertexCount, const int* indices, int indexCount) {
     Renderer* r = runtime_.impl().renderer();
     if (!r) return;
-    SDL_Texture* t = r->textures().get(texture_);
+    SDL_Texture* t = r->textures().get(picture_.texture);
     if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_RenderGeometry(r->get(), t, reinterpret_cast<const SDL_Vertex*>(vertices), vertexCount, indices,
                        indexCount);

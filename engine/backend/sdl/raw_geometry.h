@@ -14,6 +14,8 @@ class RawGeometry {
     explicit RawGeometry(Runtime& runtime);
     // Draws with this picture (from the runtime's texture cache). False before the runtime is up.
     bool useTexture(const std::string& relPath);
+    // Where the picture is on its texture (an atlas page): the texture coordinates to draw it with.
+    const PictureTexture& picture() const { return picture_; }
     void clear();
     // Vertices in output pixels.
     void draw(const RenderVertex* vertices, int vertexCount, const int* indices, int indexCount);
@@ -21,7 +23,7 @@ class RawGeometry {
 
   private:
     Runtime& runtime_;
-    TextureId texture_ = kNoTexture;
+    PictureTexture picture_;
 };
 
 }  // namespace eng::sdl

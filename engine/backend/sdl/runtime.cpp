@@ -5,6 +5,9 @@
 #include <dlfcn.h>
 #include <link.h>
 #endif
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cstdlib>
@@ -29,13 +32,14 @@ constexpr int kMinWindowWidth = 320, kMinWindowHeight = 192;
 constexpr double kPacingSlackSeconds = 0.002;
 
 void requestSurfaceFormat() {
-    // 8 bits per channel, 24-bit depth, 8-bit stencil, no multisampling.
+    // 8 bits per channel, no multisampling. Nothing is depth-tested or stencilled (clipping is
+    // done on the CPU), so neither buffer is asked for: each would cost 4 bytes a pixel.
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
 }
@@ -54,6 +58,18 @@ int pinIfGlDriver(struct dl_phdr_info* info, size_t, void*) {
     return 0;
 }
 #endif
+
+// A software GL driver keeps textures in ordinary heap memory. glibc raises its threshold for
+// serving a block straight from the system each time such a block is freed, so once one scene's
+// atlas page has gone, the next scene's pages come from the heap, and freeing them leaves holes the
+// heap never gives back: a session through every game would keep growing. A fixed threshold
+// keeps every large block (a page of a megabyte or more) mapped on its own and returned when freed.
+void returnLargeBlocksWhenFreed() {
+#if defined(__GLIBC__)
+    constexpr int kOwnMappingBytes = 1 << 20;
+    mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes);
+#endif
+}
 
 // SDL unloads the GL libraries when video shuts down. Keeping the driver resident instead means
 // a second init (tests, benchmarks) does not load and JIT-compile it again, and leak checkers do
@@ -88,6 +104,7 @@ bool Runtime::Impl::init(const RuntimeOptions& opts) {
     iconSize_ = {};
     lastFrameCounter_ = 0;
     input_ = sdl::InputRouter{};
+    returnLargeBlocksWhenFreed();
     if (!startSdl(opts) || !openWindow(opts)) {
         shutdown();
         return false;
@@ -148,7 +165,7 @@ bool Runtime::Impl::openWindow(const RuntimeOptions& opts) {
     fullscreen_ =
         (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
     setWindowIcon(opts.iconPng);
-    renderer_ = sdl::Renderer::create(window_, /*vsync=*/!opts.headless, fonts_);
+    renderer_ = sdl::Renderer::create(window_, /*vsync=*/!opts.headless, fonts_, opts.pictureAtlases);
     if (!renderer_) {
         warn(std::string("cannot create a renderer: ") + SDL_GetError());
         return false;
@@ -295,6 +312,23 @@ bool Runtime::isFullscreen() const {
 }
 Size Runtime::windowIconSize() const {
     return impl_->windowIconSize();
+}
+
+Runtime::TextureStats Runtime::textureStats() const {
+    sdl::Renderer* r = impl_->renderer();
+    if (!r) return {};
+    const sdl::TextureCache::Stats st = r->textures().stats();
+    return {st.pages, st.pictures, st.pageBytes, st.texts};
+}
+
+bool Runtime::isPictureLoaded(const std::string& relPath) const {
+    sdl::Renderer* r = impl_->renderer();
+    return r && r->textures().isLoaded(relPath);
+}
+
+const RenderList* Runtime::lastDrawList() const {
+    sdl::Renderer* r = impl_->renderer();
+    return r ? &r->lastList() : nullptr;
 }
 
 }  // namespace eng

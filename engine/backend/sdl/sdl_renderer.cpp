@@ -5,7 +5,9 @@
 #include <cstring>
 
 #include "engine/assets.h"
+#include "engine/director.h"
 #include "engine/node.h"
+#include "engine/scene.h"
 
 namespace eng::sdl {
 namespace {
@@ -73,7 +75,7 @@ SDL_BlendMode blendModeFor(BlendFunc f) {
                                       SDL_BLENDOPERATION_ADD);
 }
 
-std::unique_ptr<Renderer> Renderer::create(SDL_Window* window, bool vsync, FontCache& fonts) {
+std::unique_ptr<Renderer> Renderer::create(SDL_Window* window, bool vsync, FontCache& fonts, bool atlases) {
     const Uint32 accelerated = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
     SDL_Renderer* r = tryCreate(window, "opengl", accelerated);
     if (!r) r = tryCreate(window, nullptr, accelerated);
@@ -83,13 +85,18 @@ std::unique_ptr<Renderer> Renderer::create(SDL_Window* window, bool vsync, FontC
         r = tryCreate(window, "software", SDL_RENDERER_SOFTWARE);
     }
     if (!r) return nullptr;
-    return std::unique_ptr<Renderer>(new Renderer(r, fonts));
+    return std::unique_ptr<Renderer>(new Renderer(r, fonts, atlases));
 }
 
-Renderer::Renderer(SDL_Renderer* r, FontCache& fonts)
-    : renderer_(r),
-      flushAfterPresent_(offscreenFlush(r)),
-      textures_(std::make_unique<TextureCache>(r, fonts)) {}
+Renderer::Renderer(SDL_Renderer* r, FontCache& fonts, bool atlases)
+    : renderer_(r), flushAfterPresent_(offscreenFlush(r)) {
+    textures_ = std::make_unique<TextureCache>(r, fonts, largestTextureSide(), atlases);
+    releaseListener_ = director().addSceneReleasedListener([this](const Scene& s) {
+        const Node* released = &s;
+        if (released == preloadedFor_) preloadedFor_ = nullptr;
+        textures_->sceneReleased(released, s.keepsPictures());
+    });
+}
 
 int Renderer::largestTextureSide() const {
     SDL_RendererInfo info;
@@ -98,6 +105,7 @@ int Renderer::largestTextureSide() const {
 }
 
 Renderer::~Renderer() {
+    director().removeSceneReleasedListener(releaseListener_);
     textures_.reset();  // textures die before their renderer
     SDL_DestroyRenderer(renderer_);
 }
@@ -108,10 +116,16 @@ Size Renderer::outputSize() const {
     return {static_cast<float>(w), static_cast<float>(h)};
 }
 
+// A frame that opens with an opaque picture over the whole output is not cleared first: every
+// pixel is drawn over anyway, and a software rasteriser spends as long clearing the screen as
+// filling it with a picture.
 void Renderer::draw(Node* root, Size designSize) {
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    if (build(root, designSize)) submit();
+    const bool built = build(root, designSize);
+    if (!built || !list_.opensWithOpaqueCover()) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+    }
+    if (built) submit();
     textures_->endFrame();
 }
 
@@ -125,7 +139,18 @@ bool Renderer::build(Node* root, Size designSize) {
     const Size out = outputSize();
     if (!root || out.width <= 0 || out.height <= 0) return false;
     textures_->setTextScale(out.height / designSize.height);
-    list_.build(root, *textures_, designToOutput(designSize, out));
+    const auto* scene = dynamic_cast<const Scene*>(root);
+    textures_->setScene(static_cast<const Node*>(root), scene && !scene->keepsPictures());
+    if (root != preloadedFor_) {
+        preloadedFor_ = root;
+        textures_->preload(picturesIn(root));
+        textures_->packPending();
+    }
+    const AffineTransform view = designToOutput(designSize, out);
+    const Rect visible(0, 0, out.width, out.height);
+    list_.build(root, *textures_, view, &visible);
+    // Pictures seen for the first time were only decoded during the build; now they are on a page.
+    if (textures_->packPending()) list_.build(root, *textures_, view, &visible);
     return true;
 }
 

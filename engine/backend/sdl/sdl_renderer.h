@@ -1,5 +1,8 @@
 // The SDL renderer on its OpenGL backend: draws a render list with SDL_RenderGeometry, one call
 // per batch, stretching the design area over the whole output (exact fit, x and y apart).
+// Before a scene's first frame every picture in its tree is loaded onto atlas pages at once;
+// pictures first seen later go on pages of their own frame. Released scenes free their pages
+// through the texture cache.
 #pragma once
 
 #include <SDL.h>
@@ -20,7 +23,9 @@ class Renderer {
   public:
     // Prefers the "opengl" driver, then any accelerated one; the software renderer only when
     // nothing else works (with a warning: it is far too slow for the game). Null on failure.
-    static std::unique_ptr<Renderer> create(SDL_Window* window, bool vsync, FontCache& fonts);
+    // atlases: see RuntimeOptions::pictureAtlases.
+    static std::unique_ptr<Renderer> create(SDL_Window* window, bool vsync, FontCache& fonts,
+                                            bool atlases = true);
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
@@ -38,9 +43,11 @@ class Renderer {
     void present();
     // The back buffer as drawn by the last draw(), alpha forced opaque.
     bool readPixels(Image& out) const;
+    // The list of the last draw() or prepare(), in output pixels.
+    const RenderList& lastList() const { return list_; }
 
   private:
-    explicit Renderer(SDL_Renderer* r, FontCache& fonts);
+    Renderer(SDL_Renderer* r, FontCache& fonts, bool atlases);
     bool build(Node* root, Size designSize);
     void submit();
 
@@ -48,6 +55,8 @@ class Renderer {
     void (*flushAfterPresent_)() = nullptr;  // set for the offscreen video driver
     std::unique_ptr<TextureCache> textures_;
     RenderList list_;
+    const Node* preloadedFor_ = nullptr;  // the scene whose pictures were last preloaded
+    int releaseListener_ = 0;
 };
 
 // Maps design units (origin bottom-left, y up) onto an output of the given pixel size (origin
