@@ -23,6 +23,13 @@ TEST_PACKAGES := appstream desktop-file-utils
 
 .PHONY: run test deps test-deps build build-asan test-asan install clean soak soak-long fuzz
 
+# Without a display `make run` says so in one line before anything else. The check runs while make
+# reads this file, so make, stopped there as by Ctrl+C, adds no line of its own (status 130); a make
+# that ignores Ctrl+C goes on and fails in the recipe below instead.
+ifneq ($(filter run,$(MAKECMDGOALS)),)
+display_check := $(shell ./tools/run-game.sh --check-display $(ARGS) || kill -INT $$PPID)
+endif
+
 deps:
 	@./tools/ensure-packages.sh $(PACKAGES)
 
