@@ -137,6 +137,20 @@ class BinaryFixture : public ::testing::Test {
         return script;
     }
 
+    // Plays a whole-game script from tests/scripts/ in the binary (--level `level`, the seed its
+    // taps were laid out for) and returns its dump at the end; fails the test on a bad run.
+    Json playLevelScript(const std::string& file, int level, uint64_t seed = 1) {
+        const std::string script = levelScript(file);
+        EXPECT_FALSE(script.empty()) << file;
+        const RunResult r = runScript(script + "\ndump end.json\n", {"--level", std::to_string(level)}, seed);
+        EXPECT_EQ(r.status, 0) << r.err;
+        if (!fs::exists(dir_ / "end.json")) {
+            ADD_FAILURE() << "end.json was not written; stderr: " << r.err;
+            return Json();
+        }
+        return readJson(dir_ / "end.json");
+    }
+
     // Runs script (which should write name) and parses that dump; fails the test on a bad run.
     Json dumpAfter(const std::string& script, const std::string& name, std::vector<std::string> extra = {}) {
         const RunResult r = runScript(script, std::move(extra));

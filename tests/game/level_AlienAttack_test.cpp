@@ -720,13 +720,8 @@ class BinaryAlienAttack : public binary_test::BinaryFixture {};
 
 TEST_F(BinaryAlienAttack, ScriptPlaysFromTheStartToThePanel) {
     using namespace binary_test;
-    std::string script = levelScript("AlienAttack.txt");
-    ASSERT_FALSE(script.empty());
-    script += "\ndump end.json\n";
-    const RunResult r = runScript(script, {"--level", "0"}, 1);
-    ASSERT_EQ(r.status, 0) << r.err;
-    ASSERT_TRUE(fs::exists(dir_ / "end.json")) << r.err;
-    const Json d = readJson(dir_ / "end.json");
+    const Json d = playLevelScript("AlienAttack.txt", 0);
+    ASSERT_TRUE(d.is_object());
     EXPECT_EQ(d["scenes"].back(), "AlienAttack");
     EXPECT_FALSE(spritesWithPicture(d["tree"], "MainMenu/winmenu.png").empty()) << "the panel is up";
     EXPECT_FALSE(spritesWithPicture(d["tree"], "AlienLevel/setka.png").empty());

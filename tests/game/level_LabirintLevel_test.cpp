@@ -895,13 +895,8 @@ class BinaryLabirintLevel : public binary_test::BinaryFixture {};
 
 TEST_F(BinaryLabirintLevel, ScriptPlaysFromTheStartToThePanel) {
     using namespace binary_test;
-    std::string script = levelScript("LabirintLevel.txt");
-    ASSERT_FALSE(script.empty());
-    script += "\ndump end.json\n";
-    const RunResult r = runScript(script, {"--level", "3"}, 1);
-    ASSERT_EQ(r.status, 0) << r.err;
-    ASSERT_TRUE(fs::exists(dir_ / "end.json")) << r.err;
-    const Json d = readJson(dir_ / "end.json");
+    const Json d = playLevelScript("LabirintLevel.txt", 3);
+    ASSERT_TRUE(d.is_object());
     EXPECT_EQ(d["scenes"].back(), "LabirintLevel");
     EXPECT_FALSE(spritesWithPicture(d["tree"], "LabirintLevel/all_win.png").empty()) << "the panel is up";
     EXPECT_GT(d["settings"][kKey].get<int>(), 3000);

@@ -761,13 +761,8 @@ class BinaryPinball : public binary_test::BinaryFixture {};
 
 TEST_F(BinaryPinball, ScriptPlaysFromTheFirstTouchToThePanel) {
     using namespace binary_test;
-    std::string script = levelScript("Pinball_level.txt");
-    ASSERT_FALSE(script.empty());
-    script += "\ndump end.json\n";
-    const RunResult r = runScript(script, {"--level", "7"}, 1);
-    ASSERT_EQ(r.status, 0) << r.err;
-    ASSERT_TRUE(fs::exists(dir_ / "end.json")) << r.err;
-    const Json d = readJson(dir_ / "end.json");
+    const Json d = playLevelScript("Pinball_level.txt", 7);
+    ASSERT_TRUE(d.is_object());
     EXPECT_EQ(d["scenes"].back(), "Pinball_level");
     EXPECT_FALSE(spritesWithPicture(d["tree"], "MainMenu/winmenu.png").empty()) << "the panel is up";
     EXPECT_FALSE(spritesWithPicture(d["tree"], "Pinball_level/all_wins.png").empty());

@@ -612,13 +612,8 @@ class BinarySkakalkaScript : public binary_test::BinaryFixture {};
 
 TEST_F(BinarySkakalkaScript, ScriptJumpsOverTheRopeEveryTurnFromTheStartToThePanel) {
     using namespace binary_test;
-    std::string script = levelScript("Skakalka_level.txt");
-    ASSERT_FALSE(script.empty());
-    script += "dump end.json\n";
-    const RunResult r = runScript(script, {"--level", "13"}, 1);
-    ASSERT_EQ(r.status, 0) << r.err;
-    ASSERT_TRUE(fs::exists(dir_ / "end.json")) << r.err;
-    const Json d = readJson(dir_ / "end.json");
+    const Json d = playLevelScript("Skakalka_level.txt", 13);
+    ASSERT_TRUE(d.is_object());
     EXPECT_EQ(d["scenes"].back(), "Skakalka_level");
     for (const char* shot : {"skakalka_behind.png", "skakalka_front.png", "skakalka_end.png"})
         EXPECT_EQ(readPngSize(dir_ / shot).width, 1280u) << shot;

@@ -89,13 +89,8 @@ class BinaryTuchkyLevel : public binary_test::BinaryFixture {};
 
 TEST_F(BinaryTuchkyLevel, ScriptPlaysFromTheStartToThePanel) {
     using namespace binary_test;
-    std::string script = levelScript("TuchkyLevel.txt");
-    ASSERT_FALSE(script.empty());
-    script += "\ndump end.json\n";
-    const RunResult r = runScript(script, {"--level", "5"}, 1);
-    ASSERT_EQ(r.status, 0) << r.err;
-    ASSERT_TRUE(fs::exists(dir_ / "end.json")) << r.err;
-    const Json d = readJson(dir_ / "end.json");
+    const Json d = playLevelScript("TuchkyLevel.txt", 5);
+    ASSERT_TRUE(d.is_object());
     EXPECT_EQ(d["scenes"].back(), "TuchkyLevel");
     EXPECT_FALSE(spritesWithPicture(d["tree"], "TuchkyLevel/all_wins.png").empty()) << "the panel is up";
     EXPECT_GT(d["settings"][kKey].get<int>(), 3000);

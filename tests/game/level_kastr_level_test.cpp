@@ -664,14 +664,9 @@ class BinaryKastrScript : public binary_test::BinaryFixture {};
 
 TEST_F(BinaryKastrScript, ScriptCatchesVegetablesFromTheStartToThePanel) {
     using namespace binary_test;
-    std::string script = levelScript("kastr_level.txt");
-    ASSERT_FALSE(script.empty());
-    script += "dump end.json\n";
     // The drags were timed for the throws of seed 1.
-    const RunResult r = runScript(script, {"--level", "11"}, 1);
-    ASSERT_EQ(r.status, 0) << r.err;
-    ASSERT_TRUE(fs::exists(dir_ / "end.json")) << r.err;
-    const Json d = readJson(dir_ / "end.json");
+    const Json d = playLevelScript("kastr_level.txt", 11);
+    ASSERT_TRUE(d.is_object());
     EXPECT_EQ(d["scenes"].back(), "kastr_level");
     EXPECT_EQ(readPngSize(dir_ / "kastr_level_mid.png").width, 1280u);
     EXPECT_EQ(readPngSize(dir_ / "kastr_level_end.png").width, 1280u);

@@ -565,14 +565,9 @@ class BinaryPuzyrScript : public binary_test::BinaryFixture {};
 
 TEST_F(BinaryPuzyrScript, ScriptPlaysFromTheStartToThePanel) {
     using namespace binary_test;
-    std::string script = levelScript("puzyr_level.txt");
-    ASSERT_FALSE(script.empty());
-    script += "dump end.json\n";
     // The taps follow the candies of the seed the script was written for.
-    const RunResult r = runScript(script, {"--level", "9"}, 1);
-    ASSERT_EQ(r.status, 0) << r.err;
-    ASSERT_TRUE(fs::exists(dir_ / "end.json")) << r.err;
-    const Json d = readJson(dir_ / "end.json");
+    const Json d = playLevelScript("puzyr_level.txt", 9);
+    ASSERT_TRUE(d.is_object());
     EXPECT_EQ(d["scenes"].back(), "puzyr_level");
     EXPECT_EQ(readPngSize(dir_ / "puzyr_level_mid.png").width, 1280u);
 
