@@ -12,7 +12,7 @@
 #include <sstream>
 #include <string>
 
-#include "tools/packgen_manifest.h"
+#include "tools/packgen/manifest.h"
 
 namespace fs = std::filesystem;
 

@@ -12,7 +12,7 @@
 #include "app/level_registry.h"
 #include "engine/backend/sdl/png_io.h"
 #include "tests/game/binary_support.h"
-#include "tools/packgen_clipart_map.h"
+#include "tools/packgen/clipart_map.h"
 
 namespace fs = std::filesystem;
 using binary_test::RunResult;

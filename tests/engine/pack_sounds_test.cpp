@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "tests/game/binary_support.h"
-#include "tools/packgen_effects.h"
-#include "tools/packgen_fluid.h"
-#include "tools/packgen_manifest.h"
-#include "tools/packgen_tune.h"
+#include "tools/packgen/effects.h"
+#include "tools/packgen/tunes_fluid.h"
+#include "tools/packgen/manifest.h"
+#include "tools/packgen/tunes.h"
 
 namespace fs = std::filesystem;
 

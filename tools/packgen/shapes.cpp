@@ -1,4 +1,4 @@
-#include "packgen_shapes.h"
+#include "shapes.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
-#include "packgen_looks.h"
+#include "looks.h"
 
 #include <cmath>
 #include <cstring>
 
-#include "packgen_look_kit.h"
+#include "look_kit.h"
 
 namespace packgen {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "packgen_tune.h"
+#include "tunes.h"
 
 namespace packgen {
 

@@ -1,4 +1,4 @@
-#include "packgen_fluid.h"
+#include "tunes_fluid.h"
 
 #include <fluidsynth.h>
 #include <sys/stat.h>

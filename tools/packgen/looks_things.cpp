@@ -1,6 +1,6 @@
 // Things of the games that are drawn rather than clip art: the saucer, its beam, bones, pots,
 // bowls, bumpers, soft shadows and bubbles.
-#include "packgen_look_kit.h"
+#include "look_kit.h"
 
 namespace packgen {
 namespace look {

@@ -1,11 +1,11 @@
-#include "packgen_cache.h"
+#include "cache.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 
-#include "packgen_sound.h"
+#include "hash.h"
 
 namespace packgen {
 

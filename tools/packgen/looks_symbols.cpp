@@ -1,6 +1,6 @@
 // Button symbols (white with a dark rim over the round button), the clock's face, stars, bolts
 // and splashes.
-#include "packgen_look_kit.h"
+#include "look_kit.h"
 
 namespace packgen {
 namespace look {

@@ -1,9 +1,9 @@
-#include "packgen_effects.h"
+#include "effects.h"
 
 #include <utility>
 
-#include "packgen_dsp.h"
-#include "packgen_sound.h"
+#include "dsp.h"
+#include "hash.h"
 
 namespace packgen {
 namespace {

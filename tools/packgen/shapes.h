@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "packgen_manifest.h"
+#include "manifest.h"
 
 namespace packgen {
 

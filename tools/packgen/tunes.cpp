@@ -1,4 +1,4 @@
-#include "packgen_tune.h"
+#include "tunes.h"
 
 #include <algorithm>
 #include <charconv>

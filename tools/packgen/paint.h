@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "packgen_shapes.h"
+#include "shapes.h"
 
 namespace packgen {
 namespace paint {

@@ -1,5 +1,5 @@
 // Faces and their parts: eyes open and shut, mouths, heads with a mouth, the cat, the mouse.
-#include "packgen_look_kit.h"
+#include "look_kit.h"
 
 namespace packgen {
 namespace look {

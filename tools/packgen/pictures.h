@@ -1,4 +1,5 @@
-// One picture of the pack: clip art where the map names a drawing, else the drawn cartoon look;
+// One picture of the pack: the project's own drawing where resources/art has one, clip art where
+// the map names a drawing, else the drawn cartoon look;
 // optionally (for developers) its manifest label on top; then the PNG file.
 //
 // Labels are rasterised by SDL_ttf on the calling thread only (FreeType faces are not safe to use
@@ -10,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "packgen_clipart_map.h"
-#include "packgen_manifest.h"
+#include "clipart_map.h"
+#include "manifest.h"
 
 typedef struct _TTF_Font TTF_Font;
 
@@ -45,9 +46,11 @@ class LabelRenderer {
     std::map<int, TTF_Font*> fonts_;
 };
 
-// Where a picture's clip art comes from: the map's row (nullptr: none, or no clip art installed)
-// and the folder the row's drawing is read from.
+// What a picture is drawn from, first found first: the project's own drawing (empty: none), the
+// clip-art map's row (nullptr: none, or no clip art installed) with the folder its drawing is read
+// from, else the drawn look.
 struct ClipArtSource {
+    std::string ownDrawing;
     const ClipArt* art = nullptr;
     std::string folder;
 };

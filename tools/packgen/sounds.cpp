@@ -1,4 +1,4 @@
-#include "packgen_sound.h"
+#include "sounds.h"
 
 #include <vorbis/vorbisenc.h>
 
@@ -8,9 +8,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "packgen_dsp.h"
-#include "packgen_effects.h"
-#include "packgen_fluid.h"
+#include "dsp.h"
+#include "effects.h"
+#include "hash.h"
+#include "tunes_fluid.h"
 
 namespace packgen {
 namespace {
@@ -165,15 +166,6 @@ std::string writeFile(const std::string& path, const std::vector<unsigned char>&
 }
 
 }  // namespace
-
-uint64_t hashText(const std::string& text, uint64_t seed) {
-    uint64_t h = seed;
-    for (unsigned char c : text) {
-        h ^= c;
-        h *= 0x100000001b3ull;
-    }
-    return h;
-}
 
 std::vector<float> synthesiseEffect(const std::string& name, double seconds) {
     Draws draw(hashText(name));

@@ -1,19 +1,19 @@
 // tinymeadow_packgen: generates the asset pack into the build tree.
 //
 //   tinymeadow_packgen --manifest resources/placeholders.tsv --sounds resources/sounds.tsv --out DIR
-//                      [--clipart resources/clipart.tsv] [--clipart-folder DIR] [--labels]
+//                      [--clipart resources/clipart.tsv] [--clipart-folder DIR] [--art DIR] [--labels]
 //                      [--font FILE] [--music DIR] [--soundfont FILE] [--force]
 //
-// Writes every listed picture as an RGBA PNG (clip art where the clip-art map names a drawing,
-// else a drawn cartoon shape; the manifest's labels on top only with --labels, for developers),
-// every listed sound as an Ogg Vorbis file (music from the tunes in --music, by default the folder
-// "music" beside the sounds list), the font as fonts/bambina.ttf, and DIR/MANIFEST (the
-// generated files, one a line). Files whose manifest line, clip art and generator are unchanged
-// are kept, so a rebuild costs almost nothing. Without the clip-art folder (Debian package
-// openclipart-svg) one warning line is printed and every picture is drawn; a drawing that cannot
-// be rendered gets one warning line and its picture is drawn too. A bad manifest or map line
-// prints "packgen: <file>:<line>: <message>" and exits with status 2; a failure to write exits 1.
-// Needs no display: SDL's video is never started.
+// Writes every listed picture as an RGBA PNG (the project's own drawing where --art holds
+// <folder>/<name>.svg for the picture <folder>/<name>.png, else clip art where the clip-art map
+// names a drawing, else a drawn cartoon shape; the manifest's labels on top only with --labels, for
+// developers), every listed sound as an Ogg Vorbis file (music from the tunes in --music, by default the
+// folder "music" beside the sounds list), the font as fonts/bambina.ttf, and DIR/MANIFEST (the generated
+// files, one a line). Files whose manifest line, clip art and generator are unchanged are kept, so a rebuild
+// costs almost nothing. Without the clip-art folder (Debian package openclipart-svg) one warning line is
+// printed and every picture is drawn; a drawing that cannot be rendered gets one warning line and its picture
+// is drawn too. A bad manifest or map line prints "packgen: <file>:<line>: <message>" and exits with status
+// 2; a failure to write exits 1. Needs no display: SDL's video is never started.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -30,11 +30,12 @@
 #include <set>
 #include <thread>
 
-#include "packgen_cache.h"
-#include "packgen_clipart_map.h"
-#include "packgen_manifest.h"
-#include "packgen_picture.h"
-#include "packgen_sound.h"
+#include "cache.h"
+#include "clipart_map.h"
+#include "hash.h"
+#include "manifest.h"
+#include "pictures.h"
+#include "sounds.h"
 
 namespace fs = std::filesystem;
 using namespace packgen;
@@ -48,7 +49,7 @@ constexpr const char* kManifestFile = "MANIFEST";
 
 struct Options {
     std::string manifest, sounds, out, font = kDefaultFont, music, soundFont;
-    std::string clipart, clipartFolder = kClipArtFolder;
+    std::string clipart, clipartFolder = kClipArtFolder, art;
     bool force = false;
     bool labels = false;
 };
@@ -56,7 +57,7 @@ struct Options {
 int usage() {
     std::cerr << "usage: tinymeadow_packgen --manifest FILE --sounds FILE --out DIR [--clipart FILE]\n"
                  "                          [--clipart-folder DIR] [--labels] [--font FILE] [--music DIR]\n"
-                 "                          [--soundfont FILE] [--force]\n";
+                 "                          [--soundfont FILE] [--art DIR] [--force]\n";
     return 2;
 }
 
@@ -69,6 +70,7 @@ bool parseArgs(int argc, char** argv, Options* o) {
                              : a == "--font"           ? &o->font
                              : a == "--clipart"        ? &o->clipart
                              : a == "--clipart-folder" ? &o->clipartFolder
+                             : a == "--art"            ? &o->art
                              : a == "--music"          ? &o->music
                              : a == "--soundfont"      ? &o->soundFont
                                                        : nullptr;
@@ -225,10 +227,20 @@ const ClipArt* clipArtFor(const Pack& pack, const std::string& path) {
     return nullptr;
 }
 
-// What a picture is made from beyond its manifest line: its map row and the drawing's size and
-// time (so a changed or newly installed drawing is rendered again), and whether labels are on.
-std::string pictureSource(const ClipArt* art, const Options& o) {
+// The project's own drawing of a picture: <art>/<folder>/<name>.svg for <folder>/<name>.png.
+std::string ownDrawingFor(const Options& o, const std::string& path) {
+    if (o.art.empty()) return "";
+    fs::path file = fs::path(o.art) / fs::path(path).replace_extension(".svg");
+    std::error_code ec;
+    return fs::is_regular_file(file, ec) ? file.string() : "";
+}
+
+// What a picture is made from beyond its manifest line: its own drawing's text, its map row and
+// the clip art's size and time (so a changed or newly installed drawing is rendered again), and
+// whether labels are on.
+std::string pictureSource(const std::string& ownDrawing, const ClipArt* art, const Options& o) {
     std::string source = o.labels ? "\nlabels" : "\nno labels";
+    if (!ownDrawing.empty()) source += "\nown " + std::to_string(hashText(readWhole(ownDrawing)));
     if (!art) return source + "\ndrawn";
     std::error_code ec;
     fs::path file = fs::path(o.clipartFolder) / art->svg;
@@ -248,14 +260,15 @@ void addPictureJobs(const Pack& pack, const Options& o, uint64_t fingerprint, Ca
                     LabelRenderer& labels, Warnings& warnings, std::vector<Job>* jobs) {
     for (const PictureSpec& p : pack.pictures) {
         const ClipArt* art = clipArtFor(pack, p.path);
-        std::string key = keyFor(fingerprint, p.canonical + pictureSource(art, o));
+        std::string own = ownDrawingFor(o, p.path);
+        std::string key = keyFor(fingerprint, p.canonical + pictureSource(own, art, o));
         if (!needsMaking(o, cache, p.path, key)) continue;
         fs::path target = fs::path(o.out) / p.path;
         std::error_code ec;
         fs::create_directories(target.parent_path(), ec);
         cache.erase(p.path);  // filed again only once the new file is written
         LabelBitmap label = o.labels ? labels.render(p) : LabelBitmap{};
-        ClipArtSource source{art, o.clipartFolder};
+        ClipArtSource source{own, art, o.clipartFolder};
         jobs->push_back({p.path, key, [&p, &warnings, source, target, label] {
                              std::string warning;
                              std::string error = writePicture(p, source, label, target.string(), &warning);

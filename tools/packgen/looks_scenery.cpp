@@ -4,8 +4,8 @@
 // games lay copies side by side and move them.
 #include <cmath>
 
-#include "packgen_looks.h"
-#include "packgen_paint.h"
+#include "looks.h"
+#include "paint.h"
 
 namespace packgen {
 namespace scenery {

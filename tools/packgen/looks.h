@@ -1,13 +1,13 @@
 // The drawn pictures: every picture that the clip-art map does not cover (parts of figures,
 // scenery, buttons, or anything when the clip art is missing) is its manifest shape in cartoon
 // colours, with an outline and a soft gradient, plus the details its path calls for in the table
-// of packgen_looks.cpp: faces, button symbols, skies and hills. Never any text.
+// of looks.cpp: faces, button symbols, skies and hills. Never any text.
 #pragma once
 
 #include <string>
 
-#include "packgen_manifest.h"
-#include "packgen_shapes.h"
+#include "manifest.h"
+#include "shapes.h"
 
 namespace packgen {
 
@@ -19,7 +19,7 @@ LookFn lookFor(const std::string& path);
 // Draws the picture as its look (or its plain shape) into a transparent image of its size.
 void drawLook(Image& img, const PictureSpec& spec);
 
-// Scenery (packgen_scenery.cpp): full backgrounds and the bands that scroll as 1280-wide tiles,
+// Scenery (looks_scenery.cpp): full backgrounds and the bands that scroll as 1280-wide tiles,
 // which therefore repeat exactly every tile width.
 namespace scenery {
 void daySky(Image&, const PictureSpec&);

@@ -1,13 +1,13 @@
-// Shared by the files that draw the pictures' looks (packgen_symbols.cpp, packgen_faces.cpp,
-// packgen_things.cpp, packgen_looks.cpp): the picture's frame, its colours and the drawers'
+// Shared by the files that draw the pictures' looks (looks_symbols.cpp, looks_faces.cpp,
+// looks_things.cpp, looks.cpp): the picture's frame, its colours and the drawers'
 // declarations, so that the table of looks can name every one.
 #pragma once
 
 #include <cmath>
 
-#include "packgen_manifest.h"
-#include "packgen_paint.h"
-#include "packgen_shapes.h"
+#include "manifest.h"
+#include "paint.h"
+#include "shapes.h"
 
 namespace packgen {
 namespace look {
@@ -70,7 +70,7 @@ inline void shinyBall(Image& img, const PictureSpec& s) {
     shine(img, s);
 }
 
-// Button symbols, the clock, stars and bolts (packgen_symbols.cpp)
+// Button symbols, the clock, stars and bolts (looks_symbols.cpp)
 void playSymbol(Image& img, const PictureSpec& s);
 void pauseSymbol(Image& img, const PictureSpec& s);
 void slash(Image& img, const PictureSpec& s);
@@ -93,7 +93,7 @@ void star(Image& img, const PictureSpec& s);
 void bolt(Image& img, const PictureSpec& s);
 void splash(Image& img, const PictureSpec& s);
 
-// Faces and figures (packgen_faces.cpp)
+// Faces and figures (looks_faces.cpp)
 void eyesOpen(Image& img, const PictureSpec& s);
 void eyesShut(Image& img, const PictureSpec& s);
 void mouthSmile(Image& img, const PictureSpec& s);
@@ -108,7 +108,7 @@ void catAwake(Image& img, const PictureSpec& s);
 void catPurring(Image& img, const PictureSpec& s);
 void catStartled(Image& img, const PictureSpec& s);
 
-// Things of the games (packgen_things.cpp)
+// Things of the games (looks_things.cpp)
 void soft(Image& img, const PictureSpec& s);
 void bubble(Image& img, const PictureSpec& s);
 void drop(Image& img, const PictureSpec& s);

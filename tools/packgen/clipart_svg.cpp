@@ -1,4 +1,4 @@
-#include "packgen_svg.h"
+#include "clipart_svg.h"
 
 #include <cairo.h>
 #include <librsvg/rsvg.h>
@@ -7,7 +7,7 @@
 #include <cmath>
 #include <memory>
 
-#include "packgen_paint.h"
+#include "paint.h"
 
 namespace packgen {
 namespace {
@@ -119,19 +119,19 @@ paint::Colour tinted(paint::Colour c, const Rgba& tint) {
 }
 
 // Cairo keeps premultiplied native-endian ARGB; the picture is straight RGBA.
-void layOver(cairo_surface_t* surface, const ClipArt& art, Image& img) {
+void layOver(cairo_surface_t* surface, bool mirror, const ClipArt* art, Image& img) {
     cairo_surface_flush(surface);
     const unsigned char* data = cairo_image_surface_get_data(surface);
     int stride = cairo_image_surface_get_stride(surface);
     for (int y = 0; y < img.height; ++y) {
         const uint32_t* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * size_t(stride));
         for (int x = 0; x < img.width; ++x) {
-            uint32_t px = row[art.mirror ? img.width - 1 - x : x];
+            uint32_t px = row[mirror ? img.width - 1 - x : x];
             float a = float(px >> 24);
             if (a <= 0) continue;
             paint::Colour c{float((px >> 16) & 0xff) * 255.f / a, float((px >> 8) & 0xff) * 255.f / a,
                             float(px & 0xff) * 255.f / a, a};
-            if (art.tinted) c = tinted(c, art.tint);
+            if (art && art->tinted) c = tinted(c, art->tint);
             paint::blendPixel(img.at(x, y), c, 1.f);
         }
     }
@@ -157,7 +157,23 @@ std::string drawClipArt(const ClipArt& art, const std::string& folder, Image& im
     RsvgRectangle viewport{page.x, page.y, page.w, page.h};
     if (!rsvg_handle_render_document(handle.get(), cr.get(), &viewport, &e))
         return takeMessage(e, "cannot draw the drawing");
-    layOver(surface.get(), art, img);
+    layOver(surface.get(), art.mirror, &art, img);
+    return "";
+}
+
+std::string drawOwnDrawing(const std::string& file, Image& img) {
+    GError* e = nullptr;
+    std::unique_ptr<RsvgHandle, HandleDeleter> handle(rsvg_handle_new_from_file(file.c_str(), &e));
+    if (!handle) return takeMessage(e, "cannot read the drawing");
+    rsvg_handle_set_dpi(handle.get(), 96.0);
+    std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, img.width, img.height));
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return "cannot make a drawing surface";
+    std::unique_ptr<cairo_t, CairoDeleter> cr(cairo_create(surface.get()));
+    RsvgRectangle viewport{0, 0, double(img.width), double(img.height)};
+    if (!rsvg_handle_render_document(handle.get(), cr.get(), &viewport, &e))
+        return takeMessage(e, "cannot draw the drawing");
+    layOver(surface.get(), false, nullptr, img);
     return "";
 }
 

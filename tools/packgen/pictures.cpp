@@ -1,4 +1,4 @@
-#include "packgen_picture.h"
+#include "pictures.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -8,9 +8,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "packgen_looks.h"
-#include "packgen_shapes.h"
-#include "packgen_svg.h"
+#include "clipart_svg.h"
+#include "looks.h"
+#include "shapes.h"
 
 namespace packgen {
 namespace {
@@ -157,13 +157,21 @@ LabelBitmap LabelRenderer::render(const PictureSpec& spec) {
 
 namespace {
 
-// Clip art where it renders, else the drawn look; a card keeps the manifest's shape behind it.
+// The own drawing, else clip art where it renders, else the drawn look; a card keeps the manifest's
+// shape behind it.
 void drawPicture(const PictureSpec& spec, const ClipArtSource& source, Image& img, std::string* warning) {
+    if (!source.ownDrawing.empty()) {
+        std::string why = drawOwnDrawing(source.ownDrawing, img);
+        if (why.empty()) return;
+        *warning = "cannot draw " + source.ownDrawing + " for " + spec.path + " (" + why + ")";
+        img = Image(spec.width, spec.height);
+    }
     if (source.art) {
         if (source.art->fit == Fit::Card) drawShape(img, spec.shape, spec.colour);
         std::string why = drawClipArt(*source.art, source.folder, img);
         if (why.empty()) return;
-        *warning =
+        if (!warning->empty()) *warning += "; ";
+        *warning +=
             "cannot draw " + source.art->svg + " for " + spec.path + " (" + why + "); drawing its shape";
         img = Image(spec.width, spec.height);
     }

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "packgen_manifest.h"
+#include "manifest.h"
 
 namespace packgen {
 

@@ -1,5 +1,5 @@
-// The pack's sounds, written as Ogg Vorbis. Effects come from their recipes (packgen_effects.h),
-// music from the tunes in resources/music rendered with a General MIDI sound font (packgen_fluid.h).
+// The pack's sounds, written as Ogg Vorbis. Effects come from their recipes (effects.h),
+// music from the tunes in resources/music rendered with a General MIDI sound font (tunes_fluid.h).
 // Without a sound font, with a tune that cannot be read, or for an effect without a recipe, the
 // sound is synthesised from its name instead (mono, 22050 Hz). The same input always gives the same
 // bytes.
@@ -12,15 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "packgen_manifest.h"
-#include "packgen_tune.h"
+#include "manifest.h"
+#include "tunes.h"
 
 namespace packgen {
 
 constexpr int kSampleRate = 22050;  // the synthesised stand-ins
-
-// 64-bit FNV-1a: seeds the synthesis and the Ogg stream serial, and keys the cache.
-uint64_t hashText(const std::string& text, uint64_t seed = 0xcbf29ce484222325ull);
 
 // Samples in [-1, 1]. Effects: one tone whose waveform, pitch, glide and envelope come from the
 // name. Music: a pentatonic melody over a bass line, 16 beats that end where they began so the
