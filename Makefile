@@ -17,6 +17,9 @@ PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-image-dev libsd
 PACKAGES += openclipart-svg librsvg2-dev
 # Music: tunes rendered with real instruments when the pack is generated.
 PACKAGES += libfluidsynth-dev timgm6mb-soundfont
+# Grown-up texts in the user's language: the catalogues are compiled with gettext's msgfmt, and
+# languages not written in Latin letters show in fonts that have theirs.
+PACKAGES += gettext fonts-dejavu-core fonts-wqy-microhei
 
 # Only the tests need these: they check the desktop entry and the software-centre metadata.
 TEST_PACKAGES := appstream desktop-file-utils

@@ -7,6 +7,7 @@
 #include "engine/input.h"
 #include "engine/label.h"
 #include "engine/random.h"
+#include "engine/text_catalogue.h"
 
 namespace {
 
@@ -14,14 +15,23 @@ namespace {
 // Each number of the sum is 3-9, so the answer is 6-18 and never a single finger count.
 constexpr int kSmallest = 3, kLargest = 9;
 constexpr int kLowestOffer = 2 * kSmallest, kHighestOffer = 2 * kLargest;
-const char* const kNumberWords[] = {"zero", "one", "two",   "three", "four",
-                                    "five", "six", "seven", "eight", "nine"};
+// Written in words so that the question needs reading; each comes from the user's language.
+constexpr const char* kNumberContext = "number";
+const char* const kNumberWords[] = {TRC_NOOP("number", "zero"),  TRC_NOOP("number", "one"),
+                                    TRC_NOOP("number", "two"),   TRC_NOOP("number", "three"),
+                                    TRC_NOOP("number", "four"),  TRC_NOOP("number", "five"),
+                                    TRC_NOOP("number", "six"),   TRC_NOOP("number", "seven"),
+                                    TRC_NOOP("number", "eight"), TRC_NOOP("number", "nine")};
+std::string numberWord(int n) {
+    return eng::tr(kNumberContext, kNumberWords[n]);
+}
 
 // ---- layout (design units; the board is centred on the 1280 x 768 screen) ----
 constexpr float kBoardLeft = 340, kBoardBottom = 204, kBoardRight = 940, kBoardTop = 564;
 constexpr float kBorderWidth = 6;
 constexpr eng::Vec2 kHeadingPos{640, 512};
 constexpr eng::Vec2 kQuestionPos{640, 440};
+constexpr float kTextWidth = kBoardRight - kBoardLeft - 2 * 40;  // a margin each side
 constexpr float kHeadingSize = 32, kQuestionSize = 44, kDigitSize = 56;
 // Four square keys in a row, 130 apart, centred under the question.
 constexpr float kKeyY = 300, kKeySide = 110;
@@ -41,7 +51,14 @@ const eng::Color4F kWhite{1, 1, 1, 1};
 const eng::Color4B kTextColour{70, 50, 30, 255};
 const eng::Color4B kDigitColour{255, 255, 255, 255};
 
-constexpr const char* kFont = "fonts/bambina.ttf";
+// The game's font carries Latin letters only: a language written in another script names a font
+// of the pack that has its letters, as the translation of this text.
+constexpr const char* kDigitFont = "fonts/bambina.ttf";
+std::string wordsFont() {
+    // TRANSLATORS: keep this unless your language is not written in Latin letters; then name a
+    // font of the game that has its letters: fonts/words_cyrillic.ttf or fonts/words_cjk.ttf.
+    return eng::tr("font of the grown-up texts", "fonts/bambina.ttf");
+}
 constexpr int kNone = -1;
 constexpr int kClose = ParentGate::kKeys;
 
@@ -92,14 +109,16 @@ void ParentGate::build() {
     backdrop->drawSolidRect({kBoardLeft, kBoardBottom}, {kBoardRight, kBoardTop}, kBoardColour);
     addChild(backdrop);
 
-    addText("For a grown-up:", kHeadingSize, kHeadingPos, kTextColour);
-    addText(std::string("What is ") + kNumberWords[first_] + " plus " + kNumberWords[second_] + "?",
-            kQuestionSize, kQuestionPos, kTextColour);
+    addText(eng::tr("For a grown-up:"), kHeadingSize, kHeadingPos, kTextColour);
+    // TRANSLATORS: {a} and {b} are number words ("seven"); keep both, in any order.
+    addText(
+        eng::fill(eng::tr("What is {a} plus {b}?"), {{"a", numberWord(first_)}, {"b", numberWord(second_)}}),
+        kQuestionSize, kQuestionPos, kTextColour);
 
     for (int i = 0; i < kKeys; ++i) {
         keys_[i] = squareButton({kKeyX[i], kKeyY}, kKeySide, kKeyColour);
         addChild(keys_[i]);
-        eng::Label* digits = eng::Label::createWithTTF(std::to_string(offered_[i]), kFont, kDigitSize);
+        eng::Label* digits = eng::Label::createWithTTF(std::to_string(offered_[i]), kDigitFont, kDigitSize);
         digits->setTextColor(kDigitColour);
         digits->setPosition(kKeySide / 2, kKeySide / 2);
         keys_[i]->addChild(digits);
@@ -121,9 +140,12 @@ void ParentGate::build() {
 }
 
 eng::Label* ParentGate::addText(const std::string& text, float size, eng::Vec2 pos, eng::Color4B colour) {
-    eng::Label* l = eng::Label::createWithTTF(text, kFont, size);
+    eng::Label* l = eng::Label::createWithTTF(text, wordsFont(), size);
     l->setTextColor(colour);
     l->setPosition(pos);
+    // Some languages say it at greater length: such a line shrinks to stay on the board.
+    const float width = l->contentSize().width;
+    if (width > kTextWidth) l->setScale(kTextWidth / width);
     addChild(l);
     return l;
 }
