@@ -81,12 +81,21 @@ std::vector<Glyph> glyphsOf(const std::string& text) {
     return glyphs;
 }
 
-// Wraps text into lines of at most `width` columns after `indent` spaces (the first line's indent
-// is already written by the caller when firstIndented is false). Lines break at spaces; a script
+// Wraps text into lines of at most kWidth columns, continued after `indent` spaces; the first line
+// starts at firstColumn, where the caller has written what comes before it. Lines break at spaces; a script
 // written without spaces breaks between any two characters, but never before its punctuation.
 std::string wrap(const std::string& text, size_t indent, size_t firstColumn) {
     auto isSpace = [](const Glyph& g) { return g.bytes == " "; };
-    auto breaksAnywhere = [](const Glyph& g) { return g.columns == 2; };
+    // Between two wide characters a line may break, but not before closing punctuation or after
+    // an opening bracket.
+    auto opens = [](const Glyph& g) { return std::string("（「『【《").find(g.bytes) != std::string::npos; };
+    auto closes = [](const Glyph& g) {
+        return g.columns == 2 && std::string("，。：；、！？）」』】》").find(g.bytes) != std::string::npos;
+    };
+    const Glyph* previous = nullptr;
+    auto breaksBefore = [&](const Glyph& g) {
+        return g.columns == 2 && !closes(g) && !(previous && opens(*previous));
+    };
     std::vector<Glyph> glyphs = glyphsOf(text);
     std::string out, line;
     size_t column = firstColumn, lineColumns = 0;
@@ -103,7 +112,7 @@ std::string wrap(const std::string& text, size_t indent, size_t firstColumn) {
         lastBreak = std::string::npos;
     };
     for (const Glyph& g : glyphs) {
-        if (isSpace(g) || breaksAnywhere(g)) {
+        if (isSpace(g) || breaksBefore(g)) {
             lastBreak = isSpace(g) ? line.size() + 1 : line.size();
             breakColumns = lineColumns + (isSpace(g) ? 1 : 0);
         }
@@ -111,6 +120,7 @@ std::string wrap(const std::string& text, size_t indent, size_t firstColumn) {
         lineColumns += g.columns;
         if (column + lineColumns > kWidth && lastBreak != std::string::npos && lastBreak > 0)
             newLine(lastBreak, lineColumns - breakColumns);
+        previous = &g;
     }
     return out + line + "\n";
 }

@@ -143,3 +143,35 @@ TEST(BinaryTranslations, TheTemplateHoldsEveryMarkedText) {
 }
 
 }  // namespace
+
+namespace {
+
+binary_test::RunResult helpUnder(const std::vector<std::string>& env) {
+    std::vector<std::string> args = {"-u", "LANGUAGE", "-u", "LC_ALL", "-u", "LC_MESSAGES", "-u", "LANG"};
+    args.insert(args.end(), env.begin(), env.end());
+    args.insert(args.end(), {TM_BINARY, "--help"});
+    return binary_test::runProgram("env", args, TM_SOURCE_DIR);
+}
+
+TEST(BinaryTranslations, HelpSpeaksTheLanguageAskedForAndEnglishOtherwise) {
+    const struct {
+        std::vector<std::string> env;
+        const char* firstLine;
+    } cases[] = {
+        {{"LANG=de_DE.UTF-8"}, "Aufruf: tinymeadow [Optionen]"},
+        {{"LANG=C.UTF-8", "LANGUAGE=fr"}, "Utilisation : tinymeadow [options]"},
+        {{"LC_ALL=zh_CN.UTF-8", "LANG=de_DE.UTF-8"}, "用法：tinymeadow [选项]"},
+        {{"LANG=pt_BR.UTF-8"}, "Uso: tinymeadow [opções]"},
+        {{}, "Usage: tinymeadow [options]"},
+        {{"LANG=C", "LANGUAGE=de"}, "Usage: tinymeadow [options]"},
+        {{"LANG=xx_YY.UTF-8"}, "Usage: tinymeadow [options]"},  // no such catalogue: English, quietly
+    };
+    for (const auto& c : cases) {
+        const binary_test::RunResult r = helpUnder(c.env);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out.substr(0, r.out.find('\n')), c.firstLine);
+        EXPECT_EQ(r.err, "") << "a missing catalogue is no warning";
+    }
+}
+
+}  // namespace
