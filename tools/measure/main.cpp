@@ -30,6 +30,7 @@ constexpr double kMaxAbove12k = 0.01;
 // A loop comes round without a jump in level or a hole.
 constexpr double kMaxStepDb = 3;
 constexpr double kJoinStretch = 1;     // seconds compared at each end
+constexpr double kJoinSpan = 3;        // seconds searched for a gap on each side of the join
 constexpr double kQuietBelowDb = 30;   // under the sound's own RMS counts as silence
 constexpr double kEffectBeat = 0.25;   // looped effects have no tempo: a short pulse at most
 
@@ -146,7 +147,7 @@ int main(int argc, char** argv) {
         }
         r.level = levelOf(audio);
         r.spectrum = spectrumOf(audio);
-        r.join = joinOf(audio, kJoinStretch, kQuietBelowDb);
+        r.join = joinOf(audio, kJoinStretch, kJoinSpan, kQuietBelowDb);
         std::vector<std::string> problems = problemsOf(r);
         printRow(r, problems.empty());
         for (const std::string& p : problems) failures.push_back(s.path + ": " + p);

@@ -110,7 +110,7 @@ Spectrum spectrumOf(const Audio& a) {
     return {weighted / total, low / total, band / total, high / total};
 }
 
-Join joinOf(const Audio& a, double stretch, double quietDb) {
+Join joinOf(const Audio& a, double stretch, double span, double quietDb) {
     const std::vector<float>& s = a.mono;
     size_t n = std::min(size_t(std::lround(stretch * a.rate)), s.size() / 2);
     Join join;
@@ -118,8 +118,9 @@ Join joinOf(const Audio& a, double stretch, double quietDb) {
     join.stepDb = toDb(last) - toDb(first);
 
     // The end followed by the start, as the player hears it come round.
-    std::vector<float> around(s.end() - long(n), s.end());
-    around.insert(around.end(), s.begin(), s.begin() + long(n));
+    size_t m = std::min(size_t(std::lround(span * a.rate)), s.size() / 2);
+    std::vector<float> around(s.end() - long(m), s.end());
+    around.insert(around.end(), s.begin(), s.begin() + long(m));
     double quiet = rmsOf(s, 0, s.size()) * std::pow(10.0, -quietDb / 20);
     size_t window = size_t(a.rate / 50), run = 0, longest = 0;
     for (size_t at = 0; at + window <= around.size(); at += window) {

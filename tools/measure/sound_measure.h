@@ -37,8 +37,9 @@ struct Join {
 Level levelOf(const Audio& a);
 Spectrum spectrumOf(const Audio& a);
 
-// `stretch`: how much of each end is compared (a second, or half a short loop). Quiet means more
-// than `quietDb` below the whole sound's RMS, in windows of 20 ms.
-Join joinOf(const Audio& a, double stretch, double quietDb);
+// `stretch`: how much of each end is compared (a second, or half a short loop). The gap is looked
+// for in `span` seconds on each side of the join; quiet means more than `quietDb` below the whole
+// sound's RMS, in windows of 20 ms.
+Join joinOf(const Audio& a, double stretch, double span, double quietDb);
 
 }  // namespace measure
