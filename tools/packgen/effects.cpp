@@ -75,7 +75,7 @@ void thud(Samples& out, Random& random, double start, double hz, double level) {
 
 // A wet splat: noise whose brightness falls quickly, a thud and a few droplets after it.
 void splat(Samples& out, Random& random, double body, double size) {
-    noiseBand(out, random, 0, 0.3 * size, 3500, 400, 0.8, struck(0.001, 0.06 * size), 1.0);
+    noiseBand(out, random, 0, 0.3 * size, 3500, 400, 0.8, struck(0.003, 0.06 * size), 1.0);
     thud(out, random, 0, body, 0.7);
     for (int d = 0; d < 5; ++d)
         bubble(out, random.between(0.04, 0.2 * size), random.between(700, 1400), 1.8, 0.03, 0.25);
