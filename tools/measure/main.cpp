@@ -29,10 +29,10 @@ constexpr double kMinSpeakerBand = 0.5;
 constexpr double kMaxAbove12k = 0.01;
 // A loop comes round without a jump in level or a hole.
 constexpr double kMaxStepDb = 3;
-constexpr double kJoinStretch = 1;     // seconds compared at each end
-constexpr double kJoinSpan = 3;        // seconds searched for a gap on each side of the join
-constexpr double kQuietBelowDb = 30;   // under the sound's own RMS counts as silence
-constexpr double kEffectBeat = 0.25;   // looped effects have no tempo: a short pulse at most
+constexpr double kJoinStretch = 1;    // seconds compared at each end
+constexpr double kJoinSpan = 3;       // seconds searched for a gap on each side of the join
+constexpr double kQuietBelowDb = 30;  // under the sound's own RMS counts as silence
+constexpr double kEffectBeat = 0.25;  // looped effects have no tempo: a short pulse at most
 
 struct Options {
     std::string pack, sounds, music;
@@ -42,7 +42,10 @@ struct Options {
 bool parseArgs(int argc, char** argv, Options* o) {
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        std::string* value = a == "--pack" ? &o->pack : a == "--sounds" ? &o->sounds : a == "--music" ? &o->music : nullptr;
+        std::string* value = a == "--pack"     ? &o->pack
+                             : a == "--sounds" ? &o->sounds
+                             : a == "--music"  ? &o->music
+                                               : nullptr;
         if (a == "--check")
             o->check = true;
         else if (value && i + 1 < argc)
@@ -91,8 +94,8 @@ std::vector<std::string> problemsOf(const Row& r) {
         problems.push_back(line);
     }
     if (r.loops && r.beat > 0 && r.join.gapSeconds > r.beat) {
-        std::snprintf(line, sizeof line, "a %.2f s gap at its join, longer than its %.2f s beat", r.join.gapSeconds,
-                      r.beat);
+        std::snprintf(line, sizeof line, "a %.2f s gap at its join, longer than its %.2f s beat",
+                      r.join.gapSeconds, r.beat);
         problems.push_back(line);
     }
     return problems;

@@ -17,10 +17,10 @@ struct Audio {
 std::string decodeOgg(const std::string& path, Audio* out);
 
 struct Spectrum {
-    double centroidHz = 0;  // energy-weighted mean frequency
-    double below200 = 0;    // shares of the energy, 0..1
-    double speakerBand = 0; // 300 Hz .. 5 kHz, what laptop and tablet speakers play well
-    double above12k = 0;    // harshness
+    double centroidHz = 0;   // energy-weighted mean frequency
+    double below200 = 0;     // shares of the energy, 0..1
+    double speakerBand = 0;  // 300 Hz .. 5 kHz, what laptop and tablet speakers play well
+    double above12k = 0;     // harshness
 };
 
 struct Level {
@@ -30,7 +30,7 @@ struct Level {
 };
 
 struct Join {
-    double stepDb = 0;  // last stretch's RMS against the first stretch's, in dB (signed)
+    double stepDb = 0;      // last stretch's RMS against the first stretch's, in dB (signed)
     double gapSeconds = 0;  // the longest quiet run across the end-to-start join
 };
 

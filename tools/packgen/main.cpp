@@ -69,18 +69,18 @@ int usage() {
 bool parseArgs(int argc, char** argv, Options* o) {
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        std::string* value = a == "--manifest"         ? &o->manifest
-                             : a == "--sounds"         ? &o->sounds
-                             : a == "--out"            ? &o->out
-                             : a == "--font"           ? &o->font
-                             : a == "--clipart"        ? &o->clipart
-                             : a == "--clipart-folder" ? &o->clipartFolder
-                             : a == "--art"            ? &o->art
-                             : a == "--music"          ? &o->music
-                             : a == "--soundfont"      ? &o->soundFont
-                             : a == "--recordings"     ? &o->recordings
+        std::string* value = a == "--manifest"            ? &o->manifest
+                             : a == "--sounds"            ? &o->sounds
+                             : a == "--out"               ? &o->out
+                             : a == "--font"              ? &o->font
+                             : a == "--clipart"           ? &o->clipart
+                             : a == "--clipart-folder"    ? &o->clipartFolder
+                             : a == "--art"               ? &o->art
+                             : a == "--music"             ? &o->music
+                             : a == "--soundfont"         ? &o->soundFont
+                             : a == "--recordings"        ? &o->recordings
                              : a == "--recordings-folder" ? &o->recordingsFolder
-                                                       : nullptr;
+                                                          : nullptr;
         if (a == "--force") {
             o->force = true;
         } else if (a == "--labels") {

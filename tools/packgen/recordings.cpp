@@ -33,7 +33,8 @@ std::string parseRecordingFields(const std::vector<std::string>& f, Recording* r
     if (f[1].empty() || f[1][0] == '/' || f[1].find("..") != std::string::npos)
         return "the recording must be a path under the recordings folder: \"" + f[1] + "\"";
     r->file = f[1];
-    if (!detail::parseSeconds(f[2], &r->from)) return "from must be seconds into the recording: \"" + f[2] + "\"";
+    if (!detail::parseSeconds(f[2], &r->from))
+        return "from must be seconds into the recording: \"" + f[2] + "\"";
     if (!detail::parseSeconds(f[3], &r->to) || r->to <= r->from)
         return "to must be seconds after from: \"" + f[3] + "\"";
     if (!parseSignedNumber(f[4], &r->gainDb) || std::fabs(r->gainDb) > 12)
@@ -98,7 +99,8 @@ Parsed<Recording> parseRecordings(std::istream& in, const std::string& file) {
     return detail::parseTable<Recording>(in, file, kRecordingsHeader, 5, parseRecordingFields);
 }
 
-RecordingSources findRecordings(const std::vector<Recording>& rows, const std::string& folder, std::ostream& log) {
+RecordingSources findRecordings(const std::vector<Recording>& rows, const std::string& folder,
+                                std::ostream& log) {
     RecordingSources sources;
     if (rows.empty()) return sources;
     struct stat st;
@@ -110,11 +112,12 @@ RecordingSources findRecordings(const std::vector<Recording>& rows, const std::s
     for (const Recording& r : rows) {
         std::string path = folder + "/" + r.file;
         if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-            log << "packgen: warning: the recording " << path << " is missing; " << r.path << " is synthesised\n";
+            log << "packgen: warning: the recording " << path << " is missing; " << r.path
+                << " is synthesised\n";
             continue;
         }
-        sources[r.path] = {r, path,
-                           r.canonical + "|" + std::to_string(st.st_size) + "|" + std::to_string(st.st_mtime)};
+        sources[r.path] = {
+            r, path, r.canonical + "|" + std::to_string(st.st_size) + "|" + std::to_string(st.st_mtime)};
     }
     return sources;
 }
@@ -125,7 +128,8 @@ std::string makeRecordedEffect(const RecordingSource& source, double seconds, st
     if (std::string error = decode(source.file, &whole, &rate); !error.empty()) return error;
     const Recording& r = source.row;
     double length = double(whole.size()) / rate;
-    if (r.from >= length) return "the recording " + source.file + " ends before " + std::to_string(r.from) + " s";
+    if (r.from >= length)
+        return "the recording " + source.file + " ends before " + std::to_string(r.from) + " s";
     dsp::Samples s = stretchAtEffectRate(whole, rate, r.from, std::min(r.to, length));
     keepSpeakerBand(s, rate);
     s.resize(size_t(dsp::frames(seconds)), 0.f);

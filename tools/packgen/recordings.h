@@ -18,8 +18,8 @@ constexpr const char* kRecordingsFolder = "/usr/share/tuxpaint/stamps";
 constexpr const char* kRecordingsHeader = "path\trecording\tfrom\tto\tgain";
 
 struct Recording {
-    std::string path;  // the effect it serves, "sfx/<name>.ogg"
-    std::string file;  // under the recordings folder
+    std::string path;         // the effect it serves, "sfx/<name>.ogg"
+    std::string file;         // under the recordings folder
     double from = 0, to = 0;  // seconds into the recording
     double gainDb = 0;        // against the effects' common loudness
     std::string canonical;
@@ -38,7 +38,8 @@ using RecordingSources = std::map<std::string, RecordingSource>;  // by pack pat
 
 // The rows whose files are there. A missing folder prints one warning line; a missing file one
 // line each; those effects keep their recipes.
-RecordingSources findRecordings(const std::vector<Recording>& rows, const std::string& folder, std::ostream& log);
+RecordingSources findRecordings(const std::vector<Recording>& rows, const std::string& folder,
+                                std::ostream& log);
 
 // The recording's stretch as an effect of `seconds` at dsp::kRate: mono, cut to the band small
 // speakers play, faded at both ends, at the effects' loudness plus its gain. "" or an error.
