@@ -413,7 +413,7 @@ class BinaryPackgenRecordings : public BinaryPackgenMusic {
     }
     binary_test::RunResult withRecordings(const std::string& rows, const std::string& folder) {
         write("recordings.tsv", std::string(packgen::kRecordingsHeader) + "\n" + rows);
-        return packgen({"--recordings", (dir_ / "recordings.tsv").string(), "--recordings-folder", folder});
+        return packgen({"--recordings", (dir_ / "recordings.tsv").string(), "--recordings-dir", folder});
     }
 };
 

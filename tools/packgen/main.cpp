@@ -3,7 +3,7 @@
 //   tinymeadow_packgen --manifest resources/placeholders.tsv --sounds resources/sounds.tsv --out DIR
 //                      [--clipart resources/clipart.tsv] [--clipart-folder DIR] [--art DIR] [--labels]
 //                      [--font FILE] [--music DIR] [--soundfont FILE] [--force]
-//                      [--recordings resources/recordings.tsv] [--recordings-folder DIR]
+//                      [--recordings resources/recordings.tsv] [--recordings-dir DIR]
 //
 // Writes every listed picture as an RGBA PNG (the project's own drawing where --art holds
 // <folder>/<name>.svg for the picture <folder>/<name>.png, else clip art where the clip-art map
@@ -62,25 +62,25 @@ int usage() {
     std::cerr << "usage: tinymeadow_packgen --manifest FILE --sounds FILE --out DIR [--clipart FILE]\n"
                  "                          [--clipart-folder DIR] [--labels] [--font FILE] [--music DIR]\n"
                  "                          [--soundfont FILE] [--art DIR] [--force]\n"
-                 "                          [--recordings FILE] [--recordings-folder DIR]\n";
+                 "                          [--recordings FILE] [--recordings-dir DIR]\n";
     return 2;
 }
 
 bool parseArgs(int argc, char** argv, Options* o) {
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        std::string* value = a == "--manifest"            ? &o->manifest
-                             : a == "--sounds"            ? &o->sounds
-                             : a == "--out"               ? &o->out
-                             : a == "--font"              ? &o->font
-                             : a == "--clipart"           ? &o->clipart
-                             : a == "--clipart-folder"    ? &o->clipartFolder
-                             : a == "--art"               ? &o->art
-                             : a == "--music"             ? &o->music
-                             : a == "--soundfont"         ? &o->soundFont
-                             : a == "--recordings"        ? &o->recordings
-                             : a == "--recordings-folder" ? &o->recordingsFolder
-                                                          : nullptr;
+        std::string* value = a == "--manifest"         ? &o->manifest
+                             : a == "--sounds"         ? &o->sounds
+                             : a == "--out"            ? &o->out
+                             : a == "--font"           ? &o->font
+                             : a == "--clipart"        ? &o->clipart
+                             : a == "--clipart-folder" ? &o->clipartFolder
+                             : a == "--art"            ? &o->art
+                             : a == "--music"          ? &o->music
+                             : a == "--soundfont"      ? &o->soundFont
+                             : a == "--recordings"     ? &o->recordings
+                             : a == "--recordings-dir" ? &o->recordingsFolder
+                                                       : nullptr;
         if (a == "--force") {
             o->force = true;
         } else if (a == "--labels") {
