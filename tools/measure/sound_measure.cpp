@@ -1,10 +1,10 @@
 #include "sound_measure.h"
 
-#include <vorbis/vorbisfile.h>
-
 #include <algorithm>
 #include <cmath>
 #include <complex>
+
+#include "tools/packgen/recordings.h"
 
 namespace measure {
 namespace {
@@ -63,29 +63,8 @@ std::vector<double> powerSpectrum(const std::vector<float>& s) {
 }  // namespace
 
 std::string decodeOgg(const std::string& path, Audio* out) {
-    OggVorbis_File file;
-    if (ov_fopen(path.c_str(), &file) != 0) return "cannot decode " + path;
-    vorbis_info* info = ov_info(&file, -1);
-    out->rate = int(info->rate);
-    int channels = info->channels;
     out->mono.clear();
-    for (;;) {
-        float** pcm = nullptr;
-        int section = 0;
-        long n = ov_read_float(&file, &pcm, 4096, &section);
-        if (n < 0) {
-            ov_clear(&file);
-            return "a damaged stream in " + path;
-        }
-        if (n == 0) break;
-        for (long i = 0; i < n; ++i) {
-            double sum = 0;
-            for (int c = 0; c < channels; ++c) sum += pcm[c][i];
-            out->mono.push_back(float(sum / channels));
-        }
-    }
-    ov_clear(&file);
-    return out->mono.empty() ? path + " holds no samples" : "";
+    return packgen::decodeMono(path, &out->mono, &out->rate);
 }
 
 Level levelOf(const Audio& a) {

@@ -42,32 +42,6 @@ std::string parseRecordingFields(const std::vector<std::string>& f, Recording* r
     return "";
 }
 
-// Mono samples and their rate; "" or an error.
-std::string decode(const std::string& path, std::vector<float>* mono, int* rate) {
-    OggVorbis_File file;
-    if (ov_fopen(path.c_str(), &file) != 0) return "cannot decode the recording " + path;
-    vorbis_info* info = ov_info(&file, -1);
-    *rate = int(info->rate);
-    int channels = info->channels;
-    for (;;) {
-        float** pcm = nullptr;
-        int section = 0;
-        long n = ov_read_float(&file, &pcm, 4096, &section);
-        if (n < 0) {
-            ov_clear(&file);
-            return "a damaged stream in the recording " + path;
-        }
-        if (n == 0) break;
-        for (long i = 0; i < n; ++i) {
-            double sum = 0;
-            for (int c = 0; c < channels; ++c) sum += pcm[c][i];
-            mono->push_back(float(sum / channels));
-        }
-    }
-    ov_clear(&file);
-    return mono->empty() ? "the recording " + path + " holds no sound" : "";
-}
-
 // The stretch [from, to) read at dsp::kRate, by linear interpolation; the low-pass that follows
 // takes away what that leaves above the source's band.
 dsp::Samples stretchAtEffectRate(const std::vector<float>& in, int rate, double from, double to) {
@@ -94,6 +68,31 @@ void keepSpeakerBand(dsp::Samples& s, int sourceRate) {
 }
 
 }  // namespace
+
+std::string decodeMono(const std::string& path, std::vector<float>* mono, int* rate) {
+    OggVorbis_File file;
+    if (ov_fopen(path.c_str(), &file) != 0) return "cannot decode the recording " + path;
+    vorbis_info* info = ov_info(&file, -1);
+    *rate = int(info->rate);
+    int channels = info->channels;
+    for (;;) {
+        float** pcm = nullptr;
+        int section = 0;
+        long n = ov_read_float(&file, &pcm, 4096, &section);
+        if (n < 0) {
+            ov_clear(&file);
+            return "a damaged stream in the recording " + path;
+        }
+        if (n == 0) break;
+        for (long i = 0; i < n; ++i) {
+            double sum = 0;
+            for (int c = 0; c < channels; ++c) sum += pcm[c][i];
+            mono->push_back(float(sum / channels));
+        }
+    }
+    ov_clear(&file);
+    return mono->empty() ? "the recording " + path + " holds no sound" : "";
+}
 
 Parsed<Recording> parseRecordings(std::istream& in, const std::string& file) {
     return detail::parseTable<Recording>(in, file, kRecordingsHeader, 5, parseRecordingFields);
@@ -125,7 +124,7 @@ RecordingSources findRecordings(const std::vector<Recording>& rows, const std::s
 std::string makeRecordedEffect(const RecordingSource& source, double seconds, std::vector<float>* out) {
     std::vector<float> whole;
     int rate = 0;
-    if (std::string error = decode(source.file, &whole, &rate); !error.empty()) return error;
+    if (std::string error = decodeMono(source.file, &whole, &rate); !error.empty()) return error;
     const Recording& r = source.row;
     double length = double(whole.size()) / rate;
     if (r.from >= length)

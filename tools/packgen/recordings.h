@@ -28,6 +28,9 @@ struct Recording {
 
 Parsed<Recording> parseRecordings(std::istream& in, const std::string& file);
 
+// An Ogg Vorbis file as mono samples (the mean of its channels) and its rate; "" or an error.
+std::string decodeMono(const std::string& path, std::vector<float>* mono, int* rate);
+
 // What one effect is made from when a recording serves it, settled on the main thread.
 struct RecordingSource {
     Recording row;
