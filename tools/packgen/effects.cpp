@@ -278,8 +278,8 @@ void bark(Samples& out, Random& random) {
 }
 
 void hareThump(Samples& out, Random& random) {  // a hind foot on the ground, twice
-    thud(out, random, 0, 220, 1.0);
-    thud(out, random, 0.17, 200, 0.7);
+    thud(out, random, 0, 300, 1.0);
+    thud(out, random, 0.17, 270, 0.7);
     keepAbove(out, 300);
 }
 
