@@ -17,6 +17,8 @@ PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-image-dev libsd
 PACKAGES += openclipart-svg librsvg2-dev
 # Music: tunes rendered with real instruments when the pack is generated.
 PACKAGES += libfluidsynth-dev timgm6mb-soundfont
+# Recorded animal calls (resources/recordings.tsv); 161 MB to fetch, 218 MB on disk.
+PACKAGES += tuxpaint-stamps-default
 
 # Only the tests need these: they check the desktop entry and the software-centre metadata.
 TEST_PACKAGES := appstream desktop-file-utils
