@@ -1,5 +1,7 @@
 #include "app/globals.h"
 
+#include "app/child_lock.h"
+
 int curr_level = 0;
 bool isMusicOn = true;
 bool isSoundOn = true;
@@ -21,4 +23,5 @@ void resetGlobals() {
     curr_music.clear();
     gl_scX = 1.0f;
     gl_scY = 1.0f;
+    isChildLockOn = false;
 }

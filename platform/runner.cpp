@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "app/application.h"
+#include "app/child_lock.h"
 #include "app/level_registry.h"
 #include "engine/assets.h"
 #include "engine/audio.h"
@@ -78,8 +79,8 @@ void explainChildLock() {
     if (told) return;
     told = true;
     std::fprintf(stderr,
-                 "tinymeadow: the child lock is on: hold the close button at the top right of the main "
-                 "menu for a second to quit\n");
+                 "tinymeadow: the child lock is on: to quit, hold the close button at the top right of "
+                 "the main menu for a second and answer the grown-up question\n");
 }
 
 uint64_t clockSeed() {
@@ -143,6 +144,7 @@ class FrameLoop {
 int runGame(const Options& o, const char* argv0, const ScriptRunner& parsedScript) {
     openSettingsAndSeed(o);
     const WindowChoices window = chooseWindow(o);
+    isChildLockOn = window.childLock;
     keepBrowserClosedWhenHeadless(o);
     eng::Runtime runtime;
     if (!runtime.init(runtimeOptions(o, window, argv0))) {
