@@ -1,6 +1,7 @@
 #include "app/globals.h"
 
 #include "app/child_lock.h"
+#include "app/volume.h"
 
 int curr_level = 0;
 bool isMusicOn = true;
@@ -24,4 +25,6 @@ void resetGlobals() {
     gl_scX = 1.0f;
     gl_scY = 1.0f;
     isChildLockOn = false;
+    musicVolume = kDefaultMusicVolume;
+    soundVolume = kDefaultSoundVolume;
 }

@@ -7,6 +7,7 @@
 #include "app/application.h"
 #include "app/child_lock.h"
 #include "app/level_registry.h"
+#include "app/volume.h"
 #include "engine/assets.h"
 #include "engine/audio.h"
 #include "engine/director.h"
@@ -99,6 +100,12 @@ void openSettingsAndSeed(const Options& o) {
     eng::rng().seed(o.seed ? *o.seed : clockSeed());
 }
 
+// --music-volume and --sound-volume are kept for later runs, as --child-lock=on is.
+void storeVolumeChoices(const Options& o) {
+    if (o.musicVolume) eng::settings().setInt(kMusicVolumeKey, *o.musicVolume);
+    if (o.soundVolume) eng::settings().setInt(kSoundVolumeKey, *o.soundVolume);
+}
+
 constexpr size_t kEffectsKeptInLongSessions = 256;
 
 // --level N: the level list comes up as the running scene and the mini-game is pushed over it
@@ -145,6 +152,7 @@ int runGame(const Options& o, const char* argv0, const ScriptRunner& parsedScrip
     openSettingsAndSeed(o);
     const WindowChoices window = chooseWindow(o);
     isChildLockOn = window.childLock;
+    storeVolumeChoices(o);
     keepBrowserClosedWhenHeadless(o);
     eng::Runtime runtime;
     if (!runtime.init(runtimeOptions(o, window, argv0))) {
