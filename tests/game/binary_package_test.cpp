@@ -40,6 +40,15 @@ fs::file_time_type newestInput() {
     return newest;
 }
 
+// The package in dir (tinymeadow_<version>_<arch>.deb), or an empty path.
+fs::path packageIn(const fs::path& dir) {
+    for (const auto& e : fs::directory_iterator(dir)) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind("tinymeadow_", 0) == 0 && e.path().extension() == ".deb") return e.path();
+    }
+    return {};
+}
+
 // One package per build tree, made again when the binary, the pack or the packaging changed.
 // Parallel test processes take turns through a lock, so only the first one builds it.
 class BinaryPackage : public ::testing::Test {
@@ -55,17 +64,17 @@ class BinaryPackage : public ::testing::Test {
         const int lock = open((packageDir() / ".lock").c_str(), O_CREAT | O_RDWR, 0644);
         ASSERT_GE(lock, 0);
         flock(lock, LOCK_EX);
-        deb_ = packageDir() / "tinymeadow_0.1.0_amd64.deb";
-        if (!fs::exists(deb_) || fs::last_write_time(deb_) < newestInput()) build();
+        deb_ = packageIn(packageDir());
+        if (deb_.empty() || fs::last_write_time(deb_) < newestInput()) build();
         close(lock);
-        ASSERT_TRUE(fs::exists(deb_)) << log_;
+        ASSERT_FALSE(deb_.empty()) << log_;
     }
 
     // debian/ copied beside an empty source folder: the rules install the built tree from there.
     void build() {
         const fs::path src = packageDir() / "src";
         fs::remove_all(src);
-        fs::remove(deb_);
+        if (!deb_.empty()) fs::remove(deb_);
         fs::create_directories(src);
         fs::copy(kSource / "debian", src / "debian", fs::copy_options::recursive);
         const RunResult r =
@@ -75,6 +84,7 @@ class BinaryPackage : public ::testing::Test {
                        src);
         log_ = r.out + r.err;
         EXPECT_EQ(r.status, 0) << log_;
+        deb_ = packageIn(packageDir());
     }
 
     RunResult dpkgDeb(const std::vector<std::string>& args) {
