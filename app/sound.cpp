@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/globals.h"
+#include "app/volume.h"
 #include "engine/audio.h"
 #include "engine/settings.h"
 
@@ -22,7 +23,7 @@ std::string musicPath(const std::string& name) {
 
 unsigned PlaySound(const std::string& name, bool loop) {
     if (!isSoundOn || _is_pause) return 0;
-    return eng::audio().playEffect(effectPath(name), loop, 1.0f, 0.0f, 1.0f);
+    return eng::audio().playEffect(effectPath(name), loop, 1.0f, 0.0f, effectGain());
 }
 
 void StopSound(unsigned id) {

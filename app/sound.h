@@ -5,8 +5,8 @@
 
 #include <string>
 
-// Starts an effect (pitch 1, pan 0, gain 1). Returns its id, or 0 when sound is off or the
-// application is in the background.
+// Starts an effect (pitch 1, pan 0, gain from the sound volume: 1 at its default). Returns its id, or 0 when
+// sound is off or the application is in the background.
 unsigned PlaySound(const std::string& name, bool loop);
 // Stops one effect; 0 or an id that has ended is harmless.
 void StopSound(unsigned id);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/child_lock.h"
 #include "app/globals.h"
 #include "app/sound.h"
 #include "engine/actions.h"
@@ -176,8 +177,8 @@ void MainMenuScene::addListeners() {
         if (k != eng::Key::Back) return;
         if (gate_)
             gate_->close();  // the back key closes the gate and starts no hold
-        else
-            startExitHold(false);
+        else if (!isChildLockOn)
+            startExitHold(false);  // under the lock a key never quits: a toddler holds keys
     };
     keys.onReleased = [this](eng::Key k) {
         if (k == eng::Key::Back) cancelExitHold();
@@ -244,6 +245,8 @@ void MainMenuScene::stepExitHold() {
     exit_mask->setPosition(-exit_progress, 0);
     if (exit_progress < kExitBarLength)
         exit_progress += kExitStep;
+    else if (isChildLockOn)
+        askAGrownUpBeforeQuitting();
     else
         exit_game_func();
 }
@@ -351,7 +354,15 @@ void MainMenuScene::onTouchEnded(const eng::Touch& t) {
 }
 
 void MainMenuScene::askAGrownUpFirst(std::function<void()> openPage) {
-    gate_ = ParentGate::open(this, std::move(openPage), [this] { gate_ = nullptr; });
+    gate_ =
+        ParentGate::open(this, GatePurpose::OpenWebPage, std::move(openPage), [this] { gate_ = nullptr; });
+}
+
+// The hold is over either way: the bar goes, and only the right answer ends the run.
+void MainMenuScene::askAGrownUpBeforeQuitting() {
+    cancelExitHold();
+    gate_ = ParentGate::open(
+        this, GatePurpose::QuitGame, [this] { exit_game_func(); }, [this] { gate_ = nullptr; });
 }
 
 void MainMenuScene::releaseButtons() {

@@ -1,6 +1,7 @@
 // The first screen: a scrolling sky behind a floating, tail-wagging cat, two ray wheels turning
 // behind the play button, the music and sound switches, the store-page and privacy buttons, and a
 // close button that quits the game when held for about a second (as does holding the back key).
+// Under the child lock the back key never quits, and the held close button asks a grown-up first.
 #pragma once
 
 #include <functional>
@@ -58,6 +59,8 @@ class MainMenuScene : public eng::Layer {
     void moveCatAndWheels();
     // The web pages open only through the parent gate.
     void askAGrownUpFirst(std::function<void()> openPage);
+    // Under the child lock the held close button asks the gate's question before quitting.
+    void askAGrownUpBeforeQuitting();
 
     MenuSky sky_;
     eng::Sprite* cat_group = nullptr;

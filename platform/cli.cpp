@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "engine/text_catalogue.h"
@@ -139,6 +140,24 @@ bool applyChildLockChoice(Options& o, const std::string& v, std::string& why) {
     return true;
 }
 
+bool parseVolume(const std::string& v, std::optional<int>& out, std::string& why) {
+    int n = 0;
+    if (!parseUnsigned(v, n) || n > 100) {
+        why = eng::fill(eng::tr("'{value}' is not a volume 0-100"), {{"value", v}});
+        return false;
+    }
+    out = n;
+    return true;
+}
+
+bool applyMusicVolume(Options& o, const std::string& v, std::string& why) {
+    return parseVolume(v, o.musicVolume, why);
+}
+
+bool applySoundVolume(Options& o, const std::string& v, std::string& why) {
+    return parseVolume(v, o.soundVolume, why);
+}
+
 struct Flag {
     const char* name;
     const char* valueName;  // null: the flag takes no value
@@ -158,6 +177,8 @@ const Flag kFlags[] = {
     {"--mute", nullptr, applyMute},
     {"--monkey", "SECONDS", applyMonkey},
     {"--child-lock", "on|off", applyChildLockChoice, applyChildLockForThisRun},
+    {"--music-volume", "N", applyMusicVolume},
+    {"--sound-volume", "N", applySoundVolume},
 };
 
 const Flag* findFlag(const std::string& name) {

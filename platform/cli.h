@@ -1,7 +1,8 @@
 // The command line: what a parent, a developer or a test can ask of one run.
 //
 //   tinymeadow [--level N] [--seed S] [--headless] [--script FILE] [--data-dir DIR] [--resources DIR]
-//              [--window WxH] [--fullscreen] [--child-lock[=on|off]] [--mute] [--monkey SECONDS]
+//              [--window WxH] [--fullscreen] [--child-lock[=on|off]] [--mute] [--music-volume N]
+//              [--sound-volume N] [--monkey SECONDS]
 //              [--help] [--version]
 //
 // Every flag that takes a value accepts it as the next argument or after '=' (--level=3).
@@ -29,7 +30,9 @@ struct Options {
     // None: the stored choice holds.
     std::optional<bool> childLock;
     bool storeChildLock = false;
-    bool mute = false;         // music and sound off for this run; the stored switches stay as they are
+    bool mute = false;  // music and sound off for this run; the stored switches stay as they are
+    // 0-100, stored for later runs as "music_volume" / "sound_volume"; none: the stored value holds.
+    std::optional<int> musicVolume, soundVolume;
     double monkeySeconds = 0;  // > 0: play at random for that much game time (platform/monkey.h)
 };
 

@@ -5,7 +5,9 @@
 #include <optional>
 
 #include "app/application.h"
+#include "app/child_lock.h"
 #include "app/level_registry.h"
+#include "app/volume.h"
 #include "engine/assets.h"
 #include "engine/audio.h"
 #include "engine/director.h"
@@ -78,8 +80,8 @@ void explainChildLock() {
     if (told) return;
     told = true;
     std::fprintf(stderr,
-                 "tinymeadow: the child lock is on: hold the close button at the top right of the main "
-                 "menu for a second to quit\n");
+                 "tinymeadow: the child lock is on: to quit, hold the close button at the top right of "
+                 "the main menu for a second and answer the grown-up question\n");
 }
 
 uint64_t clockSeed() {
@@ -96,6 +98,12 @@ void keepBrowserClosedWhenHeadless(const Options& o) {
 void openSettingsAndSeed(const Options& o) {
     eng::settings().open(o.dataDir.empty() ? eng::defaultDataDir() : o.dataDir);
     eng::rng().seed(o.seed ? *o.seed : clockSeed());
+}
+
+// --music-volume and --sound-volume are kept for later runs, as --child-lock=on is.
+void storeVolumeChoices(const Options& o) {
+    if (o.musicVolume) eng::settings().setInt(kMusicVolumeKey, *o.musicVolume);
+    if (o.soundVolume) eng::settings().setInt(kSoundVolumeKey, *o.soundVolume);
 }
 
 constexpr size_t kEffectsKeptInLongSessions = 256;
@@ -143,6 +151,8 @@ class FrameLoop {
 int runGame(const Options& o, const char* argv0, const ScriptRunner& parsedScript) {
     openSettingsAndSeed(o);
     const WindowChoices window = chooseWindow(o);
+    isChildLockOn = window.childLock;
+    storeVolumeChoices(o);
     keepBrowserClosedWhenHeadless(o);
     eng::Runtime runtime;
     if (!runtime.init(runtimeOptions(o, window, argv0))) {

@@ -27,9 +27,11 @@ const HelpRow kOptions[] = {
     {"--resources DIR",     TR_NOOP("look for pictures, sounds and fonts in DIR first")},
     {"--window WxH",        TR_NOOP("window size in pixels (also the frame size when headless; default 1280x768)")},
     {"--fullscreen",        TR_NOOP("open the window full screen this time (F11's choice is remembered)")},
-    {"--child-lock",        TR_NOOP("for this run: start full screen and ignore the window's close button, Alt+F4 and F11, so that only the main menu's close button, held, quits")},
+    {"--child-lock",        TR_NOOP("for this run: start full screen and ignore the window's close button, Alt+F4, F11 and Escape; only the main menu's close button, held, and then the grown-up question answered, quits")},
     {"--child-lock=on|off", TR_NOOP("the same, and remember the choice for every later start")},
     {"--mute",              TR_NOOP("music and sound off for this run; the stored switches are kept")},
+    {"--music-volume N",    TR_NOOP("music loudness 0-100 (default 40, under the effects), remembered")},
+    {"--sound-volume N",    TR_NOOP("sound effects loudness 0-100 (default 100), remembered")},
     {"--monkey SECONDS",    TR_NOOP("play at random for that much game time, then report (soak tests)")},
     {"--help, -h",          TR_NOOP("show this text")},
     {"--version, -V",       TR_NOOP("show the version")},
@@ -38,7 +40,7 @@ const HelpRow kOptions[] = {
 const HelpRow kKeys[] = {
     {"F11",                 TR_NOOP("full screen on or off; the next start opens the same way")},
     {"Escape",              TR_NOOP("pauses a game (again: plays on); on the level list, back to the menu")},
-    {TR_NOOP("Escape, held"), TR_NOOP("on the main menu, for about a second: quit")},
+    {TR_NOOP("Escape, held"), TR_NOOP("on the main menu, for about a second: quit (not under the child lock)")},
 };
 // clang-format on
 
@@ -47,8 +49,9 @@ const char* const kParagraphs[] = {
             "second. The window's close button and Alt+F4 quit at once, except under the child lock."),
     TR_NOOP("Settings: settings.json in $XDG_DATA_HOME/tinymeadow (~/.local/share/tinymeadow when "
             "XDG_DATA_HOME is not set), or in --data-dir DIR. Besides the music and sound switches and the "
-            "best scores it keeps \"fullscreen\" and \"child_lock\", true or false, read at each start; they "
-            "may be edited by hand."),
+            "best scores it keeps \"fullscreen\" and \"child_lock\", true or false, and \"music_volume\" and "
+            "\"sound_volume\", 0-100, read at each start; they may be edited by hand. Uninstalling the game "
+            "leaves this file; delete the folder to remove it."),
     TR_NOOP("Exit status: 0 normally, 1 when no window (or offscreen renderer) could be opened, 2 for a bad "
             "flag or a bad script, 3 when --monkey finds nodes piling up."),
 };

@@ -16,7 +16,8 @@ bool sameOptions(const Options& a, const Options& b) {
     return a.level == b.level && a.seed == b.seed && a.headless == b.headless &&
            a.scriptPath == b.scriptPath && a.dataDir == b.dataDir && a.resourcesDir == b.resourcesDir &&
            a.width == b.width && a.height == b.height && a.fullscreen == b.fullscreen && a.mute == b.mute &&
-           a.childLock == b.childLock && a.storeChildLock == b.storeChildLock;
+           a.childLock == b.childLock && a.storeChildLock == b.storeChildLock &&
+           a.musicVolume == b.musicVolume && a.soundVolume == b.soundVolume;
 }
 
 Options with(void (*edit)(Options&)) {
@@ -54,6 +55,9 @@ TEST(CommandLine, AcceptedFormsSetTheirOptions) {
         {{"--child-lock", "off"}, with([](Options& o) { o.childLock = false, o.storeChildLock = true; })},
         {{"--child-lock", "--mute"}, with([](Options& o) { o.childLock = o.mute = true; })},
         {{"--child-lock=off", "--child-lock"}, with([](Options& o) { o.childLock = true; })},
+        {{"--music-volume", "0", "--sound-volume=100"},
+         with([](Options& o) { o.musicVolume = 0, o.soundVolume = 100; })},
+        {{"--music-volume=55"}, with([](Options& o) { o.musicVolume = 55; })},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -96,6 +100,10 @@ TEST(CommandLine, RejectedValuesGiveOneLineNamingTheFlag) {
         {{"--child-lock="}, "--child-lock: '' is not on or off"},
         {{"--child-lock", "yes"}, "unexpected argument 'yes'"},
         {{"--script="}, "--script: needs a non-empty value"},
+        {{"--music-volume", "101"}, "--music-volume: '101' is not a volume 0-100"},
+        {{"--sound-volume", "-5"}, "--sound-volume: '-5' is not a volume 0-100"},
+        {{"--sound-volume=loud"}, "--sound-volume: 'loud' is not a volume 0-100"},
+        {{"--music-volume"}, "--music-volume needs a value N"},
         {{"--resources", "/no/such/dir/for/tinymeadow"},
          "--resources: '/no/such/dir/for/tinymeadow' is not a directory"},
         // The first problem wins, even before --help.
@@ -122,9 +130,10 @@ TEST(CommandLine, HelpAndVersionStopParsing) {
 }
 
 TEST(CommandLine, UsageNamesEveryFlag) {
-    for (const char* flag : {"--level N", "--seed S", "--headless", "--script FILE", "--data-dir DIR",
-                             "--resources DIR", "--window WxH", "--fullscreen", "--child-lock",
-                             "--child-lock=on|off", "--mute", "--help", "--version", "-V"})
+    for (const char* flag :
+         {"--level N", "--seed S", "--headless", "--script FILE", "--data-dir DIR", "--resources DIR",
+          "--window WxH", "--fullscreen", "--child-lock", "--child-lock=on|off", "--mute", "--music-volume N",
+          "--sound-volume N", "--help", "--version", "-V"})
         EXPECT_NE(platform::usageText().find(flag), std::string::npos) << flag;
 }
 
