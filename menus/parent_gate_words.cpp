@@ -9,11 +9,10 @@ namespace {
 // Each word comes from the user's language; the context keeps "one" the number apart from any
 // other "one" a translation might have.
 constexpr const char* kNumberContext = "number";
-const char* const kNumberWords[] = {TRC_NOOP("number", "one"),   TRC_NOOP("number", "two"),
-                                    TRC_NOOP("number", "three"), TRC_NOOP("number", "four"),
-                                    TRC_NOOP("number", "five"),  TRC_NOOP("number", "six"),
-                                    TRC_NOOP("number", "seven"), TRC_NOOP("number", "eight"),
-                                    TRC_NOOP("number", "nine")};
+const char* const kNumberWords[] = {
+    TRC_NOOP("number", "one"),   TRC_NOOP("number", "two"),   TRC_NOOP("number", "three"),
+    TRC_NOOP("number", "four"),  TRC_NOOP("number", "five"),  TRC_NOOP("number", "six"),
+    TRC_NOOP("number", "seven"), TRC_NOOP("number", "eight"), TRC_NOOP("number", "nine")};
 
 }  // namespace
 
