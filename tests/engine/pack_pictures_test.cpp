@@ -46,13 +46,18 @@ TEST(PackClipArt, ShippedMapIsValidAndCoversTheLevelCardsAndScoreIcons) {
     EXPECT_FALSE(unlisted) << unlisted->text();
     std::set<std::string> mapped;
     for (const packgen::ClipArt& a : map.items) mapped.insert(a.path);
-    // What the level list and every counter show is a real picture, except the icons that repeat
-    // a figure the game itself draws (so that icon and figure match).
+    // What the level list and every counter show is a real picture: clip art or one of the
+    // project's own drawings, except the icons that repeat a figure the game itself draws (so that
+    // icon and figure match).
     const std::set<std::string> drawnIcons = {"AppleLevel/worms1h.png", "Pinball_level/pinball_score.png",
                                               "KolobokLevel/kolob_score.png", "SkakalkaLevel/skak_score.png"};
+    auto pictured = [&](const std::string& path) {
+        const std::string svg = path.substr(0, path.size() - 4) + ".svg";
+        return mapped.count(path) > 0 || fs::is_regular_file(fs::path(kSource) / "resources/art" / svg);
+    };
     for (int level = 0; level < kLevelCount; ++level) {
-        EXPECT_TRUE(mapped.count(all_lev_w[level])) << all_lev_w[level];
-        EXPECT_TRUE(mapped.count(all_lev_score_spr[level]) || drawnIcons.count(all_lev_score_spr[level]))
+        EXPECT_TRUE(pictured(all_lev_w[level])) << all_lev_w[level];
+        EXPECT_TRUE(pictured(all_lev_score_spr[level]) || drawnIcons.count(all_lev_score_spr[level]))
             << all_lev_score_spr[level];
     }
     if (!clipArtInstalled())
