@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/globals.h"
+#include "app/play_budget.h"
 #include "engine/assets.h"
 #include "engine/director.h"
 #include "engine/settings.h"
@@ -116,11 +117,18 @@ void registerFirstScene(SceneFactory make) {
 }
 
 eng::Scene* createFirstScene() {
+    if (eng::Scene* rest = restSceneIfPlayIsOver()) return rest;  // today's play is over already
     return firstSceneFactory ? firstSceneFactory() : nullptr;
 }
 
+// Starting a game is where a spent play-time budget shows: the resting scene comes instead, in the
+// game's place, so the level list is still underneath.
 void level_picked_replace(int level) {
     if (!isValidLevel(level)) return;
+    if (eng::Scene* rest = restSceneIfPlayIsOver()) {
+        eng::director().replaceScene(rest);
+        return;
+    }
     eng::Scene* scene = createLevelScene(level);
     if (!scene) return;
     curr_level = level;
@@ -129,6 +137,10 @@ void level_picked_replace(int level) {
 
 void level_picked_push(int level) {
     if (!isValidLevel(level)) return;
+    if (eng::Scene* rest = restSceneIfPlayIsOver()) {
+        eng::director().pushScene(rest);
+        return;
+    }
     eng::Scene* scene = createLevelScene(level);
     if (!scene) return;
     curr_level = level;
