@@ -114,6 +114,20 @@ bool applyMute(Options& o, const std::string&, std::string&) {
     return true;
 }
 
+bool applyDailyMinutes(Options& o, const std::string& v, std::string& why) {
+    if (v == "off") {
+        o.dailyMinutes = 0;
+        return true;
+    }
+    unsigned n = 0;
+    if (!parseUnsigned(v, n) || n < 1 || n > 600) {
+        why = "'" + v + "' is not a number of minutes 1-600, or off";
+        return false;
+    }
+    o.dailyMinutes = static_cast<int>(n);
+    return true;
+}
+
 // Bare: locked for this run, whatever is stored.
 bool applyChildLockForThisRun(Options& o, const std::string&, std::string&) {
     o.childLock = true;
@@ -155,6 +169,7 @@ const Flag kFlags[] = {
     {"--mute", nullptr, applyMute},
     {"--monkey", "SECONDS", applyMonkey},
     {"--child-lock", "on|off", applyChildLockChoice, applyChildLockForThisRun},
+    {"--daily-minutes", "N|off", applyDailyMinutes},
 };
 
 const Flag* findFlag(const std::string& name) {
@@ -249,6 +264,10 @@ const std::string& usageText() {
         "                   the same, and remember the choice for every later start\n"
         "  --mute           music and sound off for this run; the stored switches are kept\n"
         "  --monkey SECONDS play at random for that much game time, then report (soak tests)\n"
+        "  --daily-minutes N|off\n"
+        "                   allow N minutes of play a day (1-600), remembered; off lifts the limit.\n"
+        "                   When they are up, the game in play goes on to its end, then a sleeping\n"
+        "                   cat follows; a grown-up's right answer there gives 15 more minutes\n"
         "  --help, -h       show this text\n"
         "  --version, -V    show the version\n"
         "\n"
@@ -263,7 +282,9 @@ const std::string& usageText() {
         "Settings: settings.json in $XDG_DATA_HOME/tinymeadow (~/.local/share/tinymeadow when\n"
         "XDG_DATA_HOME is not set), or in --data-dir DIR. Besides the music and sound switches and\n"
         "the best scores it keeps \"fullscreen\" and \"child_lock\", true or false, read at each\n"
-        "start; they may be edited by hand.\n"
+        "start; they may be edited by hand. With a daily limit it also keeps \"daily_minutes\" and\n"
+        "today's play: \"played_today\" (seconds), \"played_today_date\" (YYYYMMDD) and\n"
+        "\"extra_today\" (seconds a grown-up added).\n"
         "\n"
         "Exit status: 0 normally, 1 when no window (or offscreen renderer) could be opened, 2 for a\n"
         "bad flag or a bad script, 3 when --monkey finds nodes piling up.\n";

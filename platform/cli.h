@@ -2,7 +2,7 @@
 //
 //   tinymeadow [--level N] [--seed S] [--headless] [--script FILE] [--data-dir DIR] [--resources DIR]
 //              [--window WxH] [--fullscreen] [--child-lock[=on|off]] [--mute] [--monkey SECONDS]
-//              [--help] [--version]
+//              [--daily-minutes N|off] [--help] [--version]
 //
 // Every flag that takes a value accepts it as the next argument or after '=' (--level=3).
 // --child-lock's value is optional: it is taken after '=', or as the next argument when that is
@@ -31,6 +31,9 @@ struct Options {
     bool storeChildLock = false;
     bool mute = false;         // music and sound off for this run; the stored switches stay as they are
     double monkeySeconds = 0;  // > 0: play at random for that much game time (platform/monkey.h)
+    // --daily-minutes: 1-600 stores that daily play-time budget, 0 ("off") removes it. None: the
+    // stored budget holds.
+    std::optional<int> dailyMinutes;
 };
 
 enum class CliAction { Run, Help, Version, Error };

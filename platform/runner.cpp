@@ -6,6 +6,7 @@
 
 #include "app/application.h"
 #include "app/level_registry.h"
+#include "app/play_budget.h"
 #include "engine/assets.h"
 #include "engine/audio.h"
 #include "engine/director.h"
@@ -15,6 +16,7 @@
 #include "game/scenes.h"
 #include "menus/SelectLevelScene.h"
 #include "menus/url_opener.h"
+#include "platform/calendar.h"
 #include "platform/dump.h"
 #include "platform/monkey.h"
 #include "platform/paths.h"
@@ -98,6 +100,14 @@ void openSettingsAndSeed(const Options& o) {
     eng::rng().seed(o.seed ? *o.seed : clockSeed());
 }
 
+// --daily-minutes stores the new budget before the first scene is chosen, so a budget already
+// spent today opens the resting scene at once.
+void openPlayBudget(const Options& o) {
+    const CalendarDate today = localDateToday();
+    playBudget().load(today);
+    if (o.dailyMinutes) playBudget().setDailyMinutes(*o.dailyMinutes, today);
+}
+
 constexpr size_t kEffectsKeptInLongSessions = 256;
 
 // --level N: the level list comes up as the running scene and the mini-game is pushed over it
@@ -126,6 +136,7 @@ class FrameLoop {
   private:
     void stepFrame(float dt) {
         eng::director().step(dt);
+        playBudget().tick(dt, localDateToday());
         // Headless, the runtime builds the draw list but leaves the GPU work to screenshots.
         runtime_.render();
         ++stepped_;
@@ -142,6 +153,7 @@ class FrameLoop {
 
 int runGame(const Options& o, const char* argv0, const ScriptRunner& parsedScript) {
     openSettingsAndSeed(o);
+    openPlayBudget(o);
     const WindowChoices window = chooseWindow(o);
     keepBrowserClosedWhenHeadless(o);
     eng::Runtime runtime;
@@ -168,6 +180,7 @@ int runGame(const Options& o, const char* argv0, const ScriptRunner& parsedScrip
             status = runMonkey(o, runtime, host);
         else
             FrameLoop(o, runtime, script, host).run();
+        playBudget().flush();
         eng::director().reset();
     }
     runtime.shutdown();
