@@ -36,7 +36,7 @@ const Star kStars[] = {
     {{1040, 420}, 0.5f, 2.5f}, {{330, 430}, 0.6f, 4.3f},  {{700, 480}, 0.7f, 3.0f},
     {{1230, 380}, 0.5f, 3.6f}, {{560, 420}, 0.4f, 2.8f},
 };
-constexpr uint8_t kStarDimmest = 90;
+constexpr uint8_t kStarDimmest = 150;
 
 // The cat breathes in and out once every four seconds: a slow swell of its height.
 constexpr float kBreathSeconds = 2;
