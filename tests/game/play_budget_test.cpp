@@ -31,6 +31,13 @@ const eng::Vec2 kStripCentre{640, 384};
 
 class ScenarioPlayBudget : public ScenarioFixture {
   protected:
+    // The budget is process-wide: no later suite may start on a spent day.
+    void TearDown() override {
+        eng::settings().openInMemory();
+        playBudget().load(today());
+        ScenarioFixture::TearDown();
+    }
+
     // A budget of `minutes` with `played` seconds already counted on `date` (0: today).
     void storeBudget(int minutes, int played, CalendarDate date = 0) {
         eng::Settings& s = eng::settings();
