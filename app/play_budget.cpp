@@ -65,7 +65,8 @@ void PlayBudget::load(CalendarDate today) {
     stored_ = static_cast<int>(played_);
     extra_ = storedInt(kExtraTodayKey, 0, isCount, "a whole number of seconds", "adding no extra time");
     // No date (or a damaged one) with a count: the count is taken as today's, never as a fresh day.
-    date_ = storedInt(kPlayedTodayDateKey, today, isDate, "a date like 20270104", "taking the count as today's");
+    date_ =
+        storedInt(kPlayedTodayDateKey, today, isDate, "a date like 20270104", "taking the count as today's");
     wasCounting_ = false;
     if (today > date_) startDay(today);
 }

@@ -71,10 +71,10 @@ class PlayBudget {
     void startDay(CalendarDate today);
     void store();
 
-    int minutes_ = 0;       // 0: no budget
-    double played_ = 0;     // seconds counted on date_
-    int stored_ = 0;        // whole seconds last written
-    int extra_ = 0;         // seconds added through the gate on date_
+    int minutes_ = 0;    // 0: no budget
+    double played_ = 0;  // seconds counted on date_
+    int stored_ = 0;     // whole seconds last written
+    int extra_ = 0;      // seconds added through the gate on date_
     CalendarDate date_ = 0;
     bool wasCounting_ = false;
     SceneFactory makeRest_ = nullptr;

@@ -68,7 +68,7 @@ class MainMenuScene : public eng::Layer {
     eng::Sprite* sound_on_pic = nullptr;
     eng::Sprite* music_off_pic = nullptr;
     eng::Sprite* sound_off_pic = nullptr;
-    HoldToQuit close_;  // the close button, its bar and the back key's hold
+    HoldToQuit close_;            // the close button, its bar and the back key's hold
     ParentGate* gate_ = nullptr;  // up while a grown-up is being asked
 
     int pressed = -1;  // 1 play, 2 music, 3 sound, 4 store page, 123 privacy, -1 none

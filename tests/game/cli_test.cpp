@@ -132,9 +132,10 @@ TEST(CommandLine, HelpAndVersionStopParsing) {
 }
 
 TEST(CommandLine, UsageNamesEveryFlag) {
-    for (const char* flag : {"--level N", "--seed S", "--headless", "--script FILE", "--data-dir DIR",
-                             "--resources DIR", "--window WxH", "--fullscreen", "--child-lock",
-                             "--child-lock=on|off", "--mute", "--daily-minutes N|off", "--help", "--version", "-V"})
+    for (const char* flag :
+         {"--level N", "--seed S", "--headless", "--script FILE", "--data-dir DIR", "--resources DIR",
+          "--window WxH", "--fullscreen", "--child-lock", "--child-lock=on|off", "--mute",
+          "--daily-minutes N|off", "--help", "--version", "-V"})
         EXPECT_NE(platform::usageText().find(flag), std::string::npos) << flag;
 }
 
@@ -142,9 +143,8 @@ TEST(CommandLine, UsageNamesEveryFlag) {
 // child lock), where the settings live and what the exit statuses mean.
 TEST(CommandLine, UsageTellsKeysQuittingSettingsAndExitStatus) {
     const std::string& help = platform::usageText();
-    for (const char* phrase :
-         {"F11", "Escape", "Escape, held", "hold the close button", "Alt+F4", "settings.json",
-          "~/.local/share/tinymeadow", "\"child_lock\"", "\"fullscreen\"", "1 when no window",
-          "\"daily_minutes\"", "\"played_today\""})
+    for (const char* phrase : {"F11", "Escape", "Escape, held", "hold the close button", "Alt+F4",
+                               "settings.json", "~/.local/share/tinymeadow", "\"child_lock\"",
+                               "\"fullscreen\"", "1 when no window", "\"daily_minutes\"", "\"played_today\""})
         EXPECT_NE(help.find(phrase), std::string::npos) << phrase;
 }

@@ -1,5 +1,7 @@
 // The daily play-time budget driven through real scenes: what counts, what is stored, the day it
 // belongs to, the game that plays on to its panel, the resting scene and the grown-up's extra time.
+#include "app/play_budget.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,7 +9,6 @@
 
 #include "app/globals.h"
 #include "app/level_registry.h"
-#include "app/play_budget.h"
 #include "engine/director.h"
 #include "engine/settings.h"
 #include "frame/Levele_class.h"
@@ -106,7 +107,8 @@ TEST_F(ScenarioPlayBudget, AGameWhoseBudgetRunsOutPlaysToItsPanelThenTheRestFoll
     Levele_class* panel = l->panel;
     EXPECT_TRUE(panel->digits[0]->isVisible());
     EXPECT_FALSE(panel->buts_active);
-    for (eng::Sprite* b : {panel->but_next, panel->but_replay, panel->but_exit}) EXPECT_FLOAT_EQ(b->scale(), 0);
+    for (eng::Sprite* b : {panel->but_next, panel->but_replay, panel->but_exit})
+        EXPECT_FLOAT_EQ(b->scale(), 0);
     tap(kPanelNext.x, kPanelNext.y);
     EXPECT_EQ(level(), l);
     EXPECT_EQ(countEffect("item1"), 0);
@@ -337,7 +339,8 @@ TEST_F(ScenarioPlayBudget, BadStoredValuesAreOneWarningEach) {
         EXPECT_NE(err.find(c.key), std::string::npos) << err;
         EXPECT_EQ(playBudget().limited(), c.limited);
         EXPECT_DOUBLE_EQ(played(), c.played);
-        EXPECT_EQ(eng::settings().all().at(c.key), c.value) << "the stored value is left for a grown-up to mend";
+        EXPECT_EQ(eng::settings().all().at(c.key), c.value)
+            << "the stored value is left for a grown-up to mend";
     }
     // A good budget says nothing.
     eng::settings().openInMemory();
