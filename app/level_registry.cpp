@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/globals.h"
+#include "app/play_budget.h"
 #include "engine/assets.h"
 #include "engine/director.h"
 #include "engine/settings.h"
@@ -116,11 +117,18 @@ void registerFirstScene(SceneFactory make) {
 }
 
 eng::Scene* createFirstScene() {
+    if (eng::Scene* rest = restSceneIfPlayIsOver()) return rest;  // today's play is over already
     return firstSceneFactory ? firstSceneFactory() : nullptr;
 }
 
+// Starting a game is where a spent play-time budget shows: the resting scene comes instead, in the
+// game's place, so the level list is still underneath.
 void level_picked_replace(int level) {
     if (!isValidLevel(level)) return;
+    if (eng::Scene* rest = restSceneIfPlayIsOver()) {
+        eng::director().replaceScene(rest);
+        return;
+    }
     eng::Scene* scene = createLevelScene(level);
     if (!scene) return;
     curr_level = level;
@@ -129,6 +137,10 @@ void level_picked_replace(int level) {
 
 void level_picked_push(int level) {
     if (!isValidLevel(level)) return;
+    if (eng::Scene* rest = restSceneIfPlayIsOver()) {
+        eng::director().pushScene(rest);
+        return;
+    }
     eng::Scene* scene = createLevelScene(level);
     if (!scene) return;
     curr_level = level;
@@ -143,7 +155,8 @@ int bestScore(int level) {
     if (it == stored.end()) return 0;
     const int* v = std::get_if<int>(&it->second);
     if (v && *v >= 0 && *v <= kBestScoreLimit) return *v;
-    eng::warnOnce(std::string("settings: ") + key + " is not a score from 0 to 9999; reading it as no score yet");
+    eng::warnOnce(std::string("settings: ") + key +
+                  " is not a score from 0 to 9999; reading it as no score yet");
     return 0;
 }
 

@@ -115,6 +115,20 @@ bool applyMute(Options& o, const std::string&, std::string&) {
     return true;
 }
 
+bool applyDailyMinutes(Options& o, const std::string& v, std::string& why) {
+    if (v == "off") {
+        o.dailyMinutes = 0;
+        return true;
+    }
+    unsigned n = 0;
+    if (!parseUnsigned(v, n) || n < 1 || n > 600) {
+        why = "'" + v + "' is not a number of minutes 1-600, or off";
+        return false;
+    }
+    o.dailyMinutes = static_cast<int>(n);
+    return true;
+}
+
 // Bare: locked for this run, whatever is stored.
 bool applyChildLockForThisRun(Options& o, const std::string&, std::string&) {
     o.childLock = true;
@@ -176,6 +190,7 @@ const Flag kFlags[] = {
     {"--child-lock", "on|off", applyChildLockChoice, applyChildLockForThisRun},
     {"--music-volume", "N", applyMusicVolume},
     {"--sound-volume", "N", applySoundVolume},
+    {"--daily-minutes", "N|off", applyDailyMinutes},
 };
 
 const Flag* findFlag(const std::string& name) {
@@ -273,6 +288,10 @@ const std::string& usageText() {
         "  --music-volume N music loudness 0-100 (default 40, under the effects), remembered\n"
         "  --sound-volume N sound effects loudness 0-100 (default 100), remembered\n"
         "  --monkey SECONDS play at random for that much game time, then report (soak tests)\n"
+        "  --daily-minutes N|off\n"
+        "                   allow N minutes of play a day (1-600), remembered; off lifts the limit.\n"
+        "                   When they are up, the game in play goes on to its end, then a sleeping\n"
+        "                   cat follows; a grown-up's right answer there gives 15 more minutes\n"
         "  --help, -h       show this text\n"
         "  --version, -V    show the version\n"
         "\n"
@@ -288,7 +307,9 @@ const std::string& usageText() {
         "XDG_DATA_HOME is not set), or in --data-dir DIR. Besides the music and sound switches and\n"
         "the best scores it keeps \"fullscreen\" and \"child_lock\", true or false, and\n"
         "\"music_volume\" and \"sound_volume\", 0-100, read at each start; they may be edited by\n"
-        "hand. Uninstalling the game leaves this file; delete the folder to remove it.\n"
+        "hand. With a daily limit it also keeps \"daily_minutes\" and today's play: \"played_today\"\n"
+        "(seconds), \"played_today_date\" (YYYYMMDD) and \"extra_today\" (seconds a grown-up added).\n"
+        "Uninstalling the game leaves this file; delete the folder to remove it.\n"
         "\n"
         "Exit status: 0 normally, 1 when no window (or offscreen renderer) could be opened, 2 for a\n"
         "bad flag or a bad script, 3 when --monkey finds nodes piling up.\n";

@@ -7,6 +7,7 @@
 #include "app/application.h"
 #include "app/child_lock.h"
 #include "app/level_registry.h"
+#include "app/play_budget.h"
 #include "app/volume.h"
 #include "engine/assets.h"
 #include "engine/audio.h"
@@ -17,6 +18,7 @@
 #include "game/scenes.h"
 #include "menus/SelectLevelScene.h"
 #include "menus/url_opener.h"
+#include "platform/calendar.h"
 #include "platform/dump.h"
 #include "platform/monkey.h"
 #include "platform/paths.h"
@@ -106,6 +108,14 @@ void storeVolumeChoices(const Options& o) {
     if (o.soundVolume) eng::settings().setInt(kSoundVolumeKey, *o.soundVolume);
 }
 
+// --daily-minutes stores the new budget before the first scene is chosen, so a budget already
+// spent today opens the resting scene at once.
+void openPlayBudget(const Options& o) {
+    const CalendarDate today = localDateToday();
+    playBudget().load(today);
+    if (o.dailyMinutes) playBudget().setDailyMinutes(*o.dailyMinutes, today);
+}
+
 constexpr size_t kEffectsKeptInLongSessions = 256;
 
 // --level N: the level list comes up as the running scene and the mini-game is pushed over it
@@ -134,6 +144,7 @@ class FrameLoop {
   private:
     void stepFrame(float dt) {
         eng::director().step(dt);
+        playBudget().tick(dt, localDateToday());
         // Headless, the runtime builds the draw list but leaves the GPU work to screenshots.
         runtime_.render();
         ++stepped_;
@@ -150,6 +161,7 @@ class FrameLoop {
 
 int runGame(const Options& o, const char* argv0, const ScriptRunner& parsedScript) {
     openSettingsAndSeed(o);
+    openPlayBudget(o);
     const WindowChoices window = chooseWindow(o);
     isChildLockOn = window.childLock;
     storeVolumeChoices(o);
@@ -178,6 +190,7 @@ int runGame(const Options& o, const char* argv0, const ScriptRunner& parsedScrip
             status = runMonkey(o, runtime, host);
         else
             FrameLoop(o, runtime, script, host).run();
+        playBudget().flush();
         eng::director().reset();
     }
     runtime.shutdown();

@@ -28,6 +28,7 @@ void ScenarioFixture::SetUp() {
     eng::director().reset();
     resetGlobals();
     eng::settings().openInMemory();
+    playBudget().load(today_);
     eng::audio().setBackend(nullptr);
     eng::audio().clearLog();
     eng::rng().seed(1);
@@ -45,7 +46,10 @@ void ScenarioFixture::TearDown() {
 }
 
 void ScenarioFixture::step(int frames) {
-    for (int i = 0; i < frames; ++i) eng::director().step(kFrame);
+    for (int i = 0; i < frames; ++i) {
+        eng::director().step(kFrame);
+        playBudget().tick(kFrame, today_);
+    }
 }
 
 void ScenarioFixture::stepSeconds(float seconds) {

@@ -1,6 +1,7 @@
 // Shared fixture for scenario tests of the game: a clean director, globals, in-memory settings,
 // a silent recording audio backend, the random generator seeded with 1 and the asset roots of the
-// build. Frames are always exactly 1/60 s; touches are in design units.
+// build. Frames are always exactly 1/60 s, and each is fed to the play-time budget on the day
+// setToday() names; touches are in design units.
 //
 //   class ScenarioBegemot : public ScenarioFixture {};
 //   TEST_F(ScenarioBegemot, FirstTapStartsTheClock) {
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "app/application.h"
+#include "app/play_budget.h"
 #include "engine/audio.h"
 #include "engine/label.h"
 #include "engine/node.h"
@@ -38,6 +40,10 @@ class ScenarioFixture : public ::testing::Test {
     void stepSeconds(float seconds);
     // Steps until pred holds, at most maxFrames; returns whether it came true.
     bool stepUntil(const std::function<bool()>& pred, int maxFrames = 60 * 120);
+
+    // ---- the calendar the play-time budget sees (YYYYMMDD; 2027-01-04 unless a test sets it) ----
+    void setToday(CalendarDate day) { today_ = day; }
+    CalendarDate today() const { return today_; }
 
     // ---- input (design units) ----
     void down(float x, float y);
@@ -75,4 +81,5 @@ class ScenarioFixture : public ::testing::Test {
   private:
     AppDelegate app_;
     eng::Scene* base_ = nullptr;
+    CalendarDate today_ = 20270104;
 };
