@@ -100,6 +100,39 @@ TEST_F(ScenarioFramePause, PausedLoopsResumeOnlyWhileTheGameStillWantsThem) {
     EXPECT_EQ(effectState(left), eng::PlayState::Paused);
 }
 
+// The soup's bubbling loop, with sound switched off and on again in the pause menu: within one
+// pause, or off for a while of play and on again in a later pause. Either way it bubbles on
+// after the continue that follows sound coming back on.
+TEST_F(ScenarioFramePause, LoopComesBackWhenSoundIsSwitchedOnAgain) {
+    for (bool offForAWhile : {false, true}) {
+        SCOPED_TRACE(offForAWhile ? "off during play" : "off and on in one pause");
+        LevelLayer* l = startedLevel(11);
+        unsigned soup = 0;
+        for (const eng::EffectRecord& e : eng::audio().effects())
+            if (e.path == "sfx/sup.ogg") soup = e.id;
+        ASSERT_NE(soup, 0u);
+        tap(kPauseButton.x, kPauseButton.y);
+        stepSeconds(0.6f);
+        tap(kSoundSwitch.x, kSoundSwitch.y);
+        EXPECT_FALSE(isSoundOn);
+        if (offForAWhile) {
+            tap(kContinue.x, kContinue.y);
+            stepSeconds(1);
+            EXPECT_EQ(effectState(soup), eng::PlayState::Paused);
+            tap(kPauseButton.x, kPauseButton.y);
+            stepSeconds(0.6f);
+        }
+        tap(kSoundSwitch.x, kSoundSwitch.y);
+        EXPECT_TRUE(isSoundOn);
+        EXPECT_EQ(effectState(soup), eng::PlayState::Paused);  // the game is still paused
+        tap(kContinue.x, kContinue.y);
+        expectPlaying(l);
+        EXPECT_EQ(effectState(soup), eng::PlayState::Playing);
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(ScenarioFramePause, BackgroundDuringPlayKeepsLoopsSilentUntilContinue) {
     LevelLayer* l = startedLevel();
     const unsigned loop = PlaySound("ufoup", true);
