@@ -264,12 +264,11 @@ void LevelLayer::my_res() {
     resumeMusicIfOn();
 }
 
+// Going to the background pauses exactly as the pause button does: whatever flies, chews or
+// falls behind the menu waits for continue, so nothing scores or sounds while the menu is up.
 void LevelLayer::my_pause() {
     if (playIsOver()) return;
-    pause();
-    backgroundPauseExtras();
-    if (info().backgroundStopsWorld) setWorldSpeed(0);
-    menu->show_menu();
+    my_ps();
 }
 
 void LevelLayer::my_resume() {

@@ -231,10 +231,6 @@ void Skakalka_level::pauseExtras() {
     for (eng::Node* n : jumpingNodes()) n->pause();
 }
 
-void Skakalka_level::backgroundPauseExtras() {
-    pauseExtras();
-}
-
 void Skakalka_level::resumeExtras() {
     for (eng::Node* n : jumpingNodes()) n->resume();
 }

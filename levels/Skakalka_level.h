@@ -62,7 +62,6 @@ class Skakalka_level : public LevelLayer {
     void onStartTimeLevel() override;
     void pauseExtras() override;
     void resumeExtras() override;
-    void backgroundPauseExtras() override;
 
   private:
     // The character and the parts a jump moves: a jump in the air when the game pauses waits with

@@ -279,15 +279,12 @@ eng::Rect edyat_level::animalArea(int k) const {
 }
 
 void edyat_level::levelTouchBegan(const myTouchEvent& ev, const eng::Touch&) {
-    // One finger at a time: a piece still marked as dragged lost its finger to the pause menu
-    // (the back key or the background mid-drag). It is let go as anywhere off the animals, rather
-    // than lying frozen until some later touch drags it from wherever that touch is.
-    if (drag_idx != -1) releaseDrag();
     // A piece is picked where it lies; it moves only with the finger. Nothing else reacts to a
     // touch that begins.
     for (int i = 0; i < kFood; ++i) {
         if (kost_onAreaTouched(ev, i)) {
             drag_idx = i;
+            drag_from = food[i]->position();
             return;
         }
     }
@@ -528,6 +525,36 @@ void edyat_level::spec7_onTimePassed(float) {
         const float x = s.frequency * wobble;
         node->setRotation(s.base + s.amplitude * (s.cosine ? std::cos(x) : std::sin(x)));
     }
+}
+
+// ---- pause ----
+
+// The meals in progress (the piece on its way to the mouth, the chewing heads, the growth) and
+// the pieces in the air wait behind the pause menu with the rest of the game.
+void edyat_level::setMealsPaused(bool paused) {
+    for (AnimalNodes& a : animals)
+        for (eng::Sprite* n : {a.container, a.head1, a.head2}) paused ? n->pause() : n->resume();
+    for (eng::Sprite* piece : food) paused ? piece->pause() : piece->resume();
+}
+
+void edyat_level::pauseExtras() {
+    setMealsPaused(true);
+    putDraggedBack();
+}
+
+void edyat_level::resumeExtras() {
+    setMealsPaused(false);
+}
+
+// A pause that comes mid-drag (back key, background) takes the finger away from the piece: it
+// goes back where it was picked, rather than hanging in mid-air after continue. The animal it
+// hovered over shuts its mouth again.
+void edyat_level::putDraggedBack() {
+    if (drag_idx == -1) return;
+    food[drag_idx]->setPosition(drag_from);
+    drag_idx = -1;
+    for (int k = 0; k < kAnimals; ++k)
+        if (!eat_busy[k]) shutMouth(k);
 }
 
 // ---- end of the game ----

@@ -80,6 +80,7 @@ class edyat_level : public LevelLayer {
 
     // ---- level state ----
     int drag_idx = -1;
+    eng::Vec2 drag_from;  // where the dragged piece was picked up
     int eat_idx[kAnimals] = {-1, -1, -1};
     int eat_busy[kAnimals] = {};
     int slot_idx[kAnimals] = {};
@@ -103,6 +104,8 @@ class edyat_level : public LevelLayer {
     void levelTouchMoved(const myTouchEvent& ev, const eng::Touch& t) override;
     void levelTouchEnded(const myTouchEvent& ev, const eng::Touch& t) override;
     void onStartTimeLevel() override;
+    void pauseExtras() override;
+    void resumeExtras() override;
 
   private:
     bool animal_onAreaTouched(int k, const myTouchEvent& ev);
@@ -125,4 +128,6 @@ class edyat_level : public LevelLayer {
     void moveBelt();
     void letFoodIn();
     void addPortraitToPanel();
+    void setMealsPaused(bool paused);
+    void putDraggedBack();
 };

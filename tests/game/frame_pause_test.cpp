@@ -218,13 +218,11 @@ TEST_F(ScenarioFramePause, BackgroundAfterTheEndResumesMusicAtOnce) {
     EXPECT_FALSE(l->menu->isVisible());
 }
 
-// Physics rows: the world stops with the pause button and back key; on going to the background
-// only the row that asks for it stops the world.
+// Physics rows: the world stops with the pause button, the back key and the background.
 struct WorldRow {
     int index;
     const char* name;
     float speed;
-    bool backgroundStops;
 };
 
 class ScenarioFramePauseWorld : public ScenarioFramePause, public ::testing::WithParamInterface<WorldRow> {};
@@ -241,7 +239,7 @@ TEST_P(ScenarioFramePauseWorld, WorldSpeedFollowsThePause) {
     EXPECT_EQ(world->speed(), row.speed);
 
     background();
-    EXPECT_EQ(world->speed(), row.backgroundStops ? 0 : row.speed);
+    EXPECT_EQ(world->speed(), 0);
     foreground();
     tap(kContinue.x, kContinue.y);
     expectPlaying(l);
@@ -249,8 +247,7 @@ TEST_P(ScenarioFramePauseWorld, WorldSpeedFollowsThePause) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PhysicsRows, ScenarioFramePauseWorld,
-                         ::testing::Values(WorldRow{7, "Pinball", 2.0f, true},
-                                           WorldRow{14, "Icecream", 4.0f, false}),
+                         ::testing::Values(WorldRow{7, "Pinball", 2.0f}, WorldRow{14, "Icecream", 4.0f}),
                          [](const ::testing::TestParamInfo<WorldRow>& p) { return p.param.name; });
 
 }  // namespace

@@ -28,6 +28,7 @@ const char* const kKey = "EDYAT_LEVEL_score";
 const eng::Vec2 kPark{1665, 70};
 const eng::Vec2 kPlaces[3] = {{640, 234}, {320, 234}, {960, 234}};
 const eng::Vec2 kNeutral{900, 650};  // on no animal, no food and no button
+const eng::Vec2 kPauseButton{1225, 712};
 const char* const kMealSounds[3] = {"DogBark3", "meow", "zayac"};
 
 // With seed 16 the dog stands on place 1 (x 320), the cat on 0 (640), the hare on 2 (960), and
@@ -317,24 +318,79 @@ TEST_F(ScenarioEdyat, FoodLetGoBetweenTheAnimalsVanishesAtOnceWithoutASound) {
     EXPECT_TRUE(stepUntil([&] { return l->is_running; }, 60));
 }
 
-TEST_F(ScenarioEdyat, APieceWhoseDragThePauseMenuCutOffIsLetGoByTheNextTouch) {
-    Level* l = enter();
-    stepSeconds(1);
-    down(390, 70);
-    move(500, 400);
-    back();  // the menu opens mid-drag; the finger is lifted on it
-    ASSERT_TRUE(l->menu->isVisible());
-    up(640, 700);
-    back();  // and closes again
-    ASSERT_FALSE(l->menu->isVisible());
-    step();
-    // The next touch does not carry the old piece along: that one is gone, the new one is picked.
-    down(900, 70);
-    EXPECT_EQ(l->food[kBone]->position(), kPark);
-    EXPECT_EQ(l->drag_idx, kFish);
-    move(600, 500);
-    EXPECT_EQ(l->food[kFish]->position(), eng::Vec2(600, 500));
-    up(kNeutral.x, kNeutral.y);
+// A pause that cuts a drag (the back key, the background; the pause button needs the finger)
+// puts the piece back on the belt at once, so nothing hangs in mid-air after continue, and the
+// next touch on it picks it up.
+TEST_F(ScenarioEdyat, APieceWhoseDragAPauseCutOffGoesBackWhereItWasPicked) {
+    for (const std::string how : {"back key", "background"}) {
+        SCOPED_TRACE(how);
+        SetUp();
+        Level* l = enter();
+        stepSeconds(1);
+        const eng::Vec2 picked = l->food[kBone]->position();
+        down(picked.x, picked.y);
+        move(onAnimal(l, Level::kDog).x, onAnimal(l, Level::kDog).y);  // the dog opens its mouth
+        ASSERT_TRUE(mouthOpen(l, Level::kDog));
+        if (how == "back key") {
+            back();
+        } else {
+            background();
+            foreground();
+        }
+        ASSERT_TRUE(l->menu->isVisible());
+        EXPECT_EQ(l->food[kBone]->position(), picked);
+        EXPECT_EQ(l->drag_idx, -1);
+        EXPECT_FALSE(mouthOpen(l, Level::kDog));
+        up(640, 700);  // the finger is lifted on the menu
+        back();        // which closes again
+        ASSERT_FALSE(l->menu->isVisible());
+        step();
+        EXPECT_EQ(l->food[kBone]->position(), picked);
+
+        drag(l, kBone, onAnimal(l, Level::kDog));
+        EXPECT_EQ(l->eat_idx[Level::kDog], kBone);
+        EXPECT_EQ(l->score, 15);
+    }
+}
+
+// A meal under way when the game pauses (the piece on its way to the mouth, the chewing, the
+// growth) waits behind the menu: no sound, no growth until continue, then it ends as usual.
+TEST_F(ScenarioEdyat, AMealWaitsThroughEveryPause) {
+    for (const std::string how : {"pause button", "back key", "background"}) {
+        for (float into : {0.5f, 1.5f, 1.7f}) {  // to the mouth, the gulp, the growth
+            SCOPED_TRACE(how + " at " + std::to_string(into) + " s");
+            SetUp();
+            Level* l = startPlay();
+            Level::AnimalNodes& dog = l->animals[Level::kDog];
+            drag(l, kBone, onAnimal(l, Level::kDog));
+            ASSERT_EQ(l->eat_busy[Level::kDog], 1);
+            stepSeconds(into);
+            if (how == "pause button")
+                tap(kPauseButton.x, kPauseButton.y);
+            else if (how == "back key")
+                back();
+            else {
+                background();
+                foreground();
+            }
+            ASSERT_TRUE(l->menu->isVisible());
+            const float scale = dog.container->scale(), head = dog.head1->scale();
+            const eng::Vec2 piece = l->food[kBone]->position();
+            const size_t sounds = effectNames().size();
+            stepSeconds(5);
+            EXPECT_EQ(dog.container->scale(), scale);
+            EXPECT_EQ(dog.head1->scale(), head);
+            EXPECT_EQ(l->food[kBone]->position(), piece);
+            EXPECT_EQ(l->eat_busy[Level::kDog], 1);
+            EXPECT_EQ(effectNames().size(), sounds);
+            back();
+            ASSERT_FALSE(l->menu->isVisible());
+            stepSeconds(2);
+            EXPECT_EQ(l->eat_busy[Level::kDog], 0);
+            EXPECT_EQ(countEffect("DogBark3"), 1);
+            EXPECT_NEAR(dog.container->scale(), 0.75f, 1e-5f);
+        }
+    }
 }
 
 // ---- meals ----

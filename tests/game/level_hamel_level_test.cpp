@@ -647,21 +647,18 @@ TEST_F(ScenarioHamel, TheMeadowScrollsDownAndWrapsAsTwoTiles) {
 
 // ---- pause ----
 
-TEST_F(ScenarioHamel, PauseButtonAndBackKeyStopTheChameleonTheBackgroundPauseDoesNot) {
+TEST_F(ScenarioHamel, EveryPauseStopsTheChameleon) {
     struct Case {
         const char* how;
         std::function<void()> pause;
-        bool stopsChameleon;
     } cases[] = {
-        {"pause button", [this] { tap(kPauseButton.x, kPauseButton.y); }, true},
-        {"back key", [this] { back(); }, true},
-        // The frame loop stands still in the background; the chameleon sways on behind the menu.
+        {"pause button", [this] { tap(kPauseButton.x, kPauseButton.y); }},
+        {"back key", [this] { back(); }},
         {"background",
          [this] {
              background();
              foreground();
-         },
-         false},
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
@@ -673,15 +670,15 @@ TEST_F(ScenarioHamel, PauseButtonAndBackKeyStopTheChameleonTheBackgroundPauseDoe
         EXPECT_TRUE(l->isPaused());
         eng::Node* listed[] = {l->body_group, l->body,     l->eyes[0], l->eyes[1],
                                l->arm_front,  l->arm_back, l->tongue,  l->head_group};
-        for (eng::Node* n : listed) EXPECT_EQ(n->isPaused(), c.stopsChameleon);
-        EXPECT_FALSE(l->eyes_closed[0]->isPaused());  // the blink goes on either way
+        for (eng::Node* n : listed) EXPECT_TRUE(n->isPaused());
+        EXPECT_FALSE(l->eyes_closed[0]->isPaused());  // the blink goes on
         const float head = l->head_group->rotation(), arm = l->arm_front->rotation();
         const float bg = l->backgrounds[0]->y();
         step(10);
-        EXPECT_EQ(l->head_group->rotation() == head, c.stopsChameleon);
-        EXPECT_EQ(l->arm_front->rotation() == arm, c.stopsChameleon);
-        EXPECT_FLOAT_EQ(l->backgrounds[0]->y(), bg);  // the tick stands still either way
-        back();                                       // closes the menu and resumes
+        EXPECT_EQ(l->head_group->rotation(), head);
+        EXPECT_EQ(l->arm_front->rotation(), arm);
+        EXPECT_FLOAT_EQ(l->backgrounds[0]->y(), bg);
+        back();  // closes the menu and resumes
         EXPECT_FALSE(l->isPaused());
         for (eng::Node* n : listed) EXPECT_FALSE(n->isPaused());
         step(3);

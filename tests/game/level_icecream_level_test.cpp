@@ -567,34 +567,28 @@ TEST_F(ScenarioIcecream, ACupFilledFromAllThreeLeversGivesThreePointsAtOnce) {
 
 // ---- pause ----
 
-TEST_F(ScenarioIcecream, PauseButtonAndBackKeyFreezeTheBallsTheBackgroundPauseDoesNot) {
-    struct Case {
-        const char* how;
-        bool freezesBalls;
-    } cases[] = {{"pause button", true}, {"back key", true}, {"background", false}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.how);
+TEST_F(ScenarioIcecream, EveryPauseFreezesTheBalls) {
+    for (const std::string how : {"pause button", "back key", "background"}) {
+        SCOPED_TRACE(how);
         SetUp();
         Level* l = startPlay();
         eng::Sprite* cup = leadingCup(l);
         const int j = tapForBall(l, {kDispenserX[0], 600});
         ASSERT_GE(j, 0);
         step(6);
-        const std::string how = c.how;
         if (how == "pause button")
             tap(kPauseButton.x, kPauseButton.y);
         else if (how == "back key")
             back();
         else {
-            // The frame loop stands still in the background; the game goes on behind its menu.
             background();
             foreground();
         }
         ASSERT_TRUE(l->menu->isVisible());
         const float y = l->balls[j]->y(), cupX = cup->x();
         step(30);
-        EXPECT_EQ(l->balls[j]->y() == y, c.freezesBalls) << y << " -> " << l->balls[j]->y();
-        EXPECT_FLOAT_EQ(cup->x(), cupX);  // the tick stands still either way
+        EXPECT_EQ(l->balls[j]->y(), y);
+        EXPECT_FLOAT_EQ(cup->x(), cupX);
         // The lever's swing goes on to its end behind the menu.
         EXPECT_TRUE(l->lever_ready[0]);
         EXPECT_FLOAT_EQ(l->lever_arms[0]->rotation(), -30);
