@@ -474,6 +474,44 @@ TEST_F(ScenarioEdyat, AfterNMealsAnAnimalHasGrownByFiveHundredthsEach) {
     EXPECT_NEAR(hare.container->scale(), 0.9f, 1e-5f);
 }
 
+// An animal fed again and again stops growing where, swaying and gulping, it still stays below
+// the counter at the top of the screen.
+TEST_F(ScenarioEdyat, GrowthStopsWhereTheAnimalStillFitsBelowTheCounter) {
+    Level* l = startPlay();
+    const float counterBottom = l->score_label->boundingBox().minY();
+    for (int k = 0; k < Level::kAnimals; ++k) {
+        SCOPED_TRACE(k);
+        Level::AnimalNodes& a = l->animals[k];
+        float before = 0;
+        for (int meal = 0; meal < 30; ++meal) {
+            before = a.container->scale();
+            l->food[kFish]->setTag(k + 1);
+            l->drag_idx = kFish;
+            l->jump_jivotnoe(k);
+            ASSERT_TRUE(stepUntil([&] { return !l->eat_busy[k]; }, 120));
+        }
+        EXPECT_EQ(a.container->scale(), before);  // no longer growing
+        EXPECT_GT(a.container->scale(), 1.0f);    // after a fair bit of growth
+        float top = 0;
+        for (int tick = 0; tick < 260; ++tick) {  // a whole sway, and a meal's gulp in it
+            if (tick == 10) {
+                l->drag_idx = kFish;
+                l->jump_jivotnoe(k);
+            }
+            step();
+            for (eng::Node* part : a.container->children()) {
+                if (!part->isVisible()) continue;
+                const eng::Size sz = part->contentSize();
+                for (eng::Vec2 c : {eng::Vec2{0, 0}, eng::Vec2{sz.width, 0}, eng::Vec2{0, sz.height},
+                                    eng::Vec2{sz.width, sz.height}})
+                    top = std::max(top, part->convertToWorldSpace(c).y);
+            }
+        }
+        EXPECT_LT(top, counterBottom);
+        EXPECT_GT(top, counterBottom - 40);  // and it grew close to it
+    }
+}
+
 TEST_F(ScenarioEdyat, RightFoodFeedsEvenWhenTheMouthIsShutAtTheDrop) {
     Level* l = enter();
     down(900, 70);  // the fish
