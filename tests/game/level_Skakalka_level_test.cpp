@@ -534,6 +534,33 @@ TEST_F(ScenarioSkakalka, ThePauseMenuStopsTheRopeAndTakesTheTaps) {
     EXPECT_NE(l->step, step0);
 }
 
+// The ears bob in step with the body before and after a pause of any kind: they keep their place
+// on the head.
+TEST_F(ScenarioSkakalka, ThePartsBobInStepThroughAPause) {
+    const std::function<void()> pauses[] = {[this] { tap(kPauseButton.x, kPauseButton.y); },
+                                            [this] { back(); },
+                                            [this] {
+                                                background();
+                                                foreground();
+                                            }};
+    for (const auto& pause : pauses) {
+        Level* l = startPlay();
+        const float ear = l->body->y() - l->ear_left->y();
+        stepSeconds(0.3f);
+        pause();
+        ASSERT_TRUE(l->menu->isVisible());
+        stepSeconds(1);
+        tap(kMenuContinue.x, kMenuContinue.y);
+        ASSERT_FALSE(l->menu->isVisible());
+        for (int frame = 0; frame < 240; ++frame) {
+            step();
+            ASSERT_NEAR(l->body->y() - l->ear_left->y(), ear, 0.01f) << frame;
+            ASSERT_NEAR(l->body->y() - l->ear_right->y(), ear, 0.01f) << frame;
+        }
+        eng::director().reset();
+    }
+}
+
 // A jump in the air when the game pauses (button, back key or background) hangs there with the
 // rope and lands as much later as the pause lasted, so the child is not struck after continue.
 TEST_F(ScenarioSkakalka, AJumpInTheAirWaitsThroughAPause) {
