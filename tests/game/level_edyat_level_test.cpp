@@ -259,8 +259,10 @@ TEST_F(ScenarioEdyat, APiecePickedStaysPutUntilTheFingerMovesThenFollowsInWholeU
     EXPECT_EQ(l->food[kBone]->position(), eng::Vec2(390, 70));
     move(700.9f, 601.7f);
     EXPECT_EQ(l->food[kBone]->position(), eng::Vec2(700, 601));
-    move(-3.6f, 5.2f);  // toward zero, also below zero
-    EXPECT_EQ(l->food[kBone]->position(), eng::Vec2(-3, 5));
+    move(3.6f, 5.2f);  // toward zero
+    EXPECT_EQ(l->food[kBone]->position(), eng::Vec2(3, 5));
+    move(-3.6f, 5.2f);  // past the screen's edge: on the edge
+    EXPECT_EQ(l->food[kBone]->position(), eng::Vec2(0, 5));
     up(kNeutral.x, kNeutral.y);
 }
 
