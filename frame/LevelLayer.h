@@ -66,7 +66,8 @@ class LevelLayer : public eng::Layer {
     eng::DrawNode* clock_draw = nullptr;
 
     // ---- frame functions ----
-    // Awards n points with a "+n" popup rising from (x, y); the score stops at 9999.
+    // Awards n points with a "+n" popup rising from (x, y), or from lower down where the rise would
+    // leave the screen; the score stops at 9999.
     void ochko(float x, float y, int n);
 
     void add_chasy();
