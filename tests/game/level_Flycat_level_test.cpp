@@ -709,8 +709,16 @@ TEST_F(ScenarioFlycat, TheEndShowsTheBobbingShockedCatAndFreezesAllButTheSky) {
     l->score = 12;
     eng::settings().setInt(kKey, 7);
     down(kLeftHalf.x, kLeftHalf.y);  // held as the clock runs out
+    ASSERT_EQ(l->up_but->opacity(), 170);
     l->clock_hand->setRotation(359.5f);
     ASSERT_TRUE(stepUntil([&] { return l->is_finished; }, 10));
+    // The finger is lifted on the panel, which the level never hears of: the end itself restores
+    // both buttons.
+    EXPECT_EQ(l->up_but->opacity(), 255);
+    EXPECT_EQ(l->down_but->opacity(), 255);
+    EXPECT_EQ(l->dir, Level::kNoSteer);
+    up(kLeftHalf.x, kLeftHalf.y);
+    EXPECT_EQ(l->up_but->opacity(), 255);
     EXPECT_EQ(eng::settings().getInt(kKey, 0), 12);
     ASSERT_NE(l->panel, nullptr);
     EXPECT_EQ(l->panel->localZOrder(), 1000);
