@@ -42,13 +42,7 @@ class ScenarioFlycat : public ScenarioFixture {
     Level* enter() { return static_cast<Level*>(pushLevel(8)); }
 
     // Entered, clock popped up, the first tap sent it to its corner, play running.
-    Level* startPlay() {
-        Level* l = enter();
-        stepSeconds(1);
-        tap(640, 400);
-        EXPECT_TRUE(stepUntil([&] { return l->is_running; }, 60));
-        return l;
-    }
+    Level* startPlay() { return beginPlay(enter(), {640, 400}); }
 
     // n game ticks by hand, with no frame between them (actions stand still).
     static void ticks(Level* l, int n) {
@@ -781,10 +775,7 @@ class BinaryFlycatScript : public binary_test::BinaryFixture {};
 
 TEST_F(BinaryFlycatScript, ScriptPlaysFromTheStartToThePanel) {
     using namespace binary_test;
-    std::string script = levelScript("Flycat_level.txt");
-    ASSERT_FALSE(script.empty());
-    script += "dump end.json\n";
-    const Json d = dumpAfter(script, "end.json", {"--level", "8"});
+    const Json d = playLevelScript("Flycat_level.txt", 8);
     ASSERT_TRUE(d.is_object());
     EXPECT_EQ(d["scenes"].back(), "Flycat_level");
     EXPECT_EQ(readPngSize(dir_ / "Flycat_level_mid.png").width, 1280u);
@@ -795,7 +786,7 @@ TEST_F(BinaryFlycatScript, ScriptPlaysFromTheStartToThePanel) {
     EXPECT_GE(score, 3);  // the script's dives meet fish
     char counter[8];
     std::snprintf(counter, sizeof counter, "%04d", score);
-    EXPECT_EQ(nodesWhere(tree, [&](const Json& n) { return n["text"] == counter; }).size(), 1u);
+    EXPECT_EQ(labelsWithText(tree, counter).size(), 1u);
     int swallowed = 0;
     for (const Json& e : d["audio"]["effects"]) swallowed += e["name"] == "glot";
     EXPECT_EQ(swallowed, score);

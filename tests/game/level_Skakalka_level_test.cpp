@@ -35,13 +35,7 @@ class ScenarioSkakalka : public ScenarioFixture {
     Level* enter() { return static_cast<Level*>(pushLevel(13)); }
 
     // Entered, clock popped up, the first tap sent it to its corner, the rope turning.
-    Level* startPlay() {
-        Level* l = enter();
-        stepSeconds(1);
-        tap(kAway.x, kAway.y);
-        EXPECT_TRUE(stepUntil([&] { return l->is_running; }, 60));
-        return l;
-    }
+    Level* startPlay() { return beginPlay(enter(), kAway); }
 
     // Taps when the rope, coming down in front, is `ahead` steps from the start of the danger
     // window (the last 20 steps of the front half), as a child who watches it would.
@@ -661,7 +655,7 @@ TEST_F(BinarySkakalkaScript, ScriptJumpsOverTheRopeEveryTurnFromTheStartToThePan
     EXPECT_EQ(score, 5 * dings);
     char counter[8];
     std::snprintf(counter, sizeof counter, "%04d", score);
-    EXPECT_EQ(nodesWhere(tree, [&](const Json& n) { return n["text"] == counter; }).size(), 1u);
+    EXPECT_EQ(labelsWithText(tree, counter).size(), 1u);
 }
 
 }  // namespace

@@ -44,13 +44,7 @@ class ScenarioEdyat : public ScenarioFixture {
     }
 
     // Entered, clock popped up, the first tap sent it to its corner, play and the belt running.
-    Level* startPlay() {
-        Level* l = enter();
-        stepSeconds(1);
-        tap(kNeutral.x, kNeutral.y);
-        EXPECT_TRUE(stepUntil([&] { return l->is_running; }, 60));
-        return l;
-    }
+    Level* startPlay() { return beginPlay(enter(), kNeutral); }
 
     // The middle of animal k's area: where a drag is sure to land on it.
     static eng::Vec2 onAnimal(const Level* l, int k) {
@@ -913,14 +907,9 @@ class BinaryEdyatScript : public binary_test::BinaryFixture {};
 
 TEST_F(BinaryEdyatScript, ScriptFeedsEachAnimalAndPlaysToThePanel) {
     using namespace binary_test;
-    std::string script = levelScript("edyat_level.txt");
-    ASSERT_FALSE(script.empty());
-    script += "dump end.json\n";  // screenshots and dumps land in the run's own directory
     // The script's drags are laid out for the places and the food of seed 1.
-    const RunResult r = runScript(script, {"--level", "4"}, 1);
-    ASSERT_EQ(r.status, 0) << r.err;
-    ASSERT_TRUE(fs::exists(dir_ / "end.json")) << r.err;
-    const Json d = readJson(dir_ / "end.json");
+    const Json d = playLevelScript("edyat_level.txt", 4);
+    ASSERT_TRUE(d.is_object());
     EXPECT_EQ(d["scenes"].back(), "edyat_level");
     EXPECT_EQ(readPngSize(dir_ / "edyat_level_mid.png").width, 1280u);
 
@@ -935,7 +924,7 @@ TEST_F(BinaryEdyatScript, ScriptFeedsEachAnimalAndPlaysToThePanel) {
     EXPECT_EQ(score % 15, 0);
     char counter[8];
     std::snprintf(counter, sizeof counter, "%04d", score);
-    EXPECT_EQ(nodesWhere(tree, [&](const Json& n) { return n["text"] == counter; }).size(), 1u);
+    EXPECT_EQ(labelsWithText(tree, counter).size(), 1u);
 }
 
 }  // namespace

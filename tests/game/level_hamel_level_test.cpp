@@ -44,10 +44,7 @@ class ScenarioHamel : public ScenarioFixture {
 
     // Entered, clock popped up, the first tap sent it to its corner, play (and the tick) running.
     Level* startPlay() {
-        Level* l = enter();
-        stepSeconds(1);
-        tap(640, 300);
-        EXPECT_TRUE(stepUntil([&] { return l->is_running; }, 60));
+        Level* l = beginPlay(enter(), {640, 300});
         step(2);
         return l;
     }
@@ -794,13 +791,8 @@ class BinaryHamelScript : public binary_test::BinaryFixture {};
 
 TEST_F(BinaryHamelScript, ScriptCatchesInsectsFromTheStartToThePanel) {
     using namespace binary_test;
-    std::string script = levelScript("hamel_level.txt");
-    ASSERT_FALSE(script.empty());
-    script += "dump end.json\n";
     // The taps are laid out for the insects of seed 1.
-    const RunResult r = runScript(script, {"--level", "12"}, 1);
-    ASSERT_EQ(r.status, 0) << r.err;
-    const Json d = readJson(dir_ / "end.json");
+    const Json d = playLevelScript("hamel_level.txt", 12);
     ASSERT_TRUE(d.is_object());
     EXPECT_EQ(d["scenes"].back(), "hamel_level");
     EXPECT_EQ(readPngSize(dir_ / "hamel_level_mid.png").width, 1280u);
@@ -814,7 +806,7 @@ TEST_F(BinaryHamelScript, ScriptCatchesInsectsFromTheStartToThePanel) {
     EXPECT_EQ(eaten, score);
     char counter[8];
     std::snprintf(counter, sizeof counter, "%04d", score);
-    EXPECT_EQ(nodesWhere(tree, [&](const Json& n) { return n["text"] == counter; }).size(), 1u);
+    EXPECT_EQ(labelsWithText(tree, counter).size(), 1u);
 }
 
 }  // namespace

@@ -39,10 +39,7 @@ class ScenarioIcecream : public ScenarioFixture {
 
     // Entered, clock popped up, the first tap sent it to its corner, play (and the tick) running.
     Level* startPlay() {
-        Level* l = enter();
-        stepSeconds(1);
-        tap(kNeutral.x, kNeutral.y);
-        EXPECT_TRUE(stepUntil([&] { return l->is_running; }, 60));
+        Level* l = beginPlay(enter(), kNeutral);
         step(2);  // the first tick: a cup has entered
         return l;
     }
@@ -691,10 +688,7 @@ class BinaryIcecreamScript : public binary_test::BinaryFixture {};
 
 TEST_F(BinaryIcecreamScript, ScriptPlaysFromTheStartToThePanel) {
     using namespace binary_test;
-    std::string script = levelScript("icecream_level.txt");
-    ASSERT_FALSE(script.empty());
-    script += "dump end.json\n";
-    const Json d = dumpAfter(script, "end.json", {"--level", "14"});
+    const Json d = playLevelScript("icecream_level.txt", 14);
     ASSERT_TRUE(d.is_object());
     EXPECT_EQ(d["scenes"].back(), "icecream_level");
     EXPECT_EQ(readPngSize(dir_ / "icecream_level_mid.png").width, 1280u);
@@ -705,7 +699,7 @@ TEST_F(BinaryIcecreamScript, ScriptPlaysFromTheStartToThePanel) {
     EXPECT_GE(score, 4);  // the script's taps land in the cups
     char counter[8];
     std::snprintf(counter, sizeof counter, "%04d", score);
-    EXPECT_EQ(nodesWhere(tree, [&](const Json& n) { return n["text"] == counter; }).size(), 1u);
+    EXPECT_EQ(labelsWithText(tree, counter).size(), 1u);
 }
 
 }  // namespace

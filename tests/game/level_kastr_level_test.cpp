@@ -42,13 +42,7 @@ class ScenarioKastr : public ScenarioFixture {
     Level* enter() { return static_cast<Level*>(pushLevel(11)); }
 
     // Entered, clock popped up, the first tap sent it to its corner, play (and the tick) running.
-    Level* startPlay() {
-        Level* l = enter();
-        stepSeconds(1);
-        tap(kAway.x, kAway.y);
-        EXPECT_TRUE(stepUntil([&] { return l->is_running; }, 60));
-        return l;
-    }
+    Level* startPlay() { return beginPlay(enter(), kAway); }
 
     // Runs the clock out: the next clock step ends the game.
     void endGame(Level* l) {
@@ -685,7 +679,7 @@ TEST_F(BinaryKastrScript, ScriptCatchesVegetablesFromTheStartToThePanel) {
     EXPECT_GE(score, 40);  // the script's drags catch most of the throws
     char counter[8];
     std::snprintf(counter, sizeof counter, "%04d", score);
-    EXPECT_EQ(nodesWhere(tree, [&](const Json& n) { return n["text"] == counter; }).size(), 1u);
+    EXPECT_EQ(labelsWithText(tree, counter).size(), 1u);
     // Each point was a bounce and a landing; the soup still simmers behind the panel.
     int jumps = 0, landings = 0, soups = 0;
     for (const Json& e : d["audio"]["effects"]) {

@@ -42,13 +42,7 @@ class ScenarioPuzyr : public ScenarioFixture {
     Level* enter() { return static_cast<Level*>(pushLevel(9)); }
 
     // Entered, clock popped up, the first tap sent it to its corner, play (and the tick) running.
-    Level* startPlay() {
-        Level* l = enter();
-        stepSeconds(1);
-        tap(kNeutral.x, kNeutral.y);
-        EXPECT_TRUE(stepUntil([&] { return l->is_running; }, 60));
-        return l;
-    }
+    Level* startPlay() { return beginPlay(enter(), kNeutral); }
 
     // Candy i hangs flying at p, with no flight of its own until it is hit.
     static eng::Sprite* hang(Level* l, int i, eng::Vec2 p) {
@@ -571,7 +565,7 @@ TEST_F(BinaryPuzyrScript, ScriptPlaysFromTheStartToThePanel) {
     EXPECT_GE(score, 15);  // the script's taps send candies into the basket
     char counter[8];
     std::snprintf(counter, sizeof counter, "%04d", score);
-    EXPECT_EQ(nodesWhere(tree, [&](const Json& n) { return n["text"] == counter; }).size(), 1u);
+    EXPECT_EQ(labelsWithText(tree, counter).size(), 1u);
 }
 
 }  // namespace

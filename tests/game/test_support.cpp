@@ -111,6 +111,12 @@ LevelLayer* ScenarioFixture::level() const {
     return nullptr;
 }
 
+void ScenarioFixture::startClockWithTap(LevelLayer* l, eng::Vec2 firstTap) {
+    stepSeconds(1);
+    tap(firstTap.x, firstTap.y);
+    EXPECT_TRUE(stepUntil([&] { return l->is_running; }, 60));
+}
+
 std::vector<std::string> ScenarioFixture::effectNames() const {
     std::vector<std::string> names;
     for (const eng::EffectRecord& e : eng::audio().effects()) names.push_back(shortName(e.path));

@@ -58,6 +58,14 @@ class ScenarioFixture : public ::testing::Test {
     eng::Scene* runningScene() const;
     // The mini-game layer of the running scene, or null.
     LevelLayer* level() const;
+    // A level whose clock pops up at entry, just entered: waits a second for the clock, taps at
+    // firstTap (where a tap does nothing else) and steps until play has started.
+    template <class Level>
+    Level* beginPlay(Level* entered, eng::Vec2 firstTap) {
+        startClockWithTap(entered, firstTap);
+        return entered;
+    }
+    void startClockWithTap(LevelLayer* l, eng::Vec2 firstTap);
 
     // ---- audio ----
     // Short names ("item1") of every effect started since SetUp, in order.
