@@ -68,8 +68,12 @@ TEST_P(ScenarioFramePopup, APopupFromNearTheTopStaysOnScreenThroughItsRise) {
         }
         EXPECT_NEAR(popup->y(), start + row.rise * 29 / 30, 0.01f);
         EXPECT_LE(top, 768.01f);
-        if (start < y) EXPECT_NEAR(top, 768, row.rise / 30 + 0.5f);  // moved down only as far as it must
-        if (y == 500) EXPECT_EQ(start, y);
+        if (start < y) {
+            EXPECT_NEAR(top, 768, row.rise / 30 + 0.5f);  // moved down only as far as it must
+        }
+        if (y == 500) {
+            EXPECT_EQ(start, y);
+        }
         step(10);
         EXPECT_EQ(findLabel(l, text), nullptr);
     }

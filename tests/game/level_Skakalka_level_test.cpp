@@ -531,17 +531,12 @@ TEST_F(ScenarioSkakalka, ThePauseMenuStopsTheRopeAndTakesTheTaps) {
 // The ears bob in step with the body before and after a pause of any kind: they keep their place
 // on the head.
 TEST_F(ScenarioSkakalka, ThePartsBobInStepThroughAPause) {
-    const std::function<void()> pauses[] = {[this] { tap(kPauseButton.x, kPauseButton.y); },
-                                            [this] { back(); },
-                                            [this] {
-                                                background();
-                                                foreground();
-                                            }};
-    for (const auto& pause : pauses) {
+    for (PauseWay how : kPauseWays) {
+        SCOPED_TRACE(name(how));
         Level* l = startPlay();
         const float ear = l->body->y() - l->ear_left->y();
         stepSeconds(0.3f);
-        pause();
+        pauseBy(how);
         ASSERT_TRUE(l->menu->isVisible());
         stepSeconds(1);
         tap(kMenuContinue.x, kMenuContinue.y);
@@ -558,13 +553,8 @@ TEST_F(ScenarioSkakalka, ThePartsBobInStepThroughAPause) {
 // A jump in the air when the game pauses (button, back key or background) hangs there with the
 // rope and lands as much later as the pause lasted, so the child is not struck after continue.
 TEST_F(ScenarioSkakalka, AJumpInTheAirWaitsThroughAPause) {
-    const std::function<void()> pauses[] = {[this] { tap(kPauseButton.x, kPauseButton.y); },
-                                            [this] { back(); },
-                                            [this] {
-                                                background();
-                                                foreground();
-                                            }};
-    for (const auto& pause : pauses) {
+    for (PauseWay how : kPauseWays) {
+        SCOPED_TRACE(name(how));
         Level* l = startPlay();
         l->unschedule("shed1");  // no rope, no strikes
         down(kAway.x, kAway.y);
@@ -572,7 +562,7 @@ TEST_F(ScenarioSkakalka, AJumpInTheAirWaitsThroughAPause) {
         up(kAway.x, kAway.y);
         const float inAir = l->character->y();
         const float kick = l->leg_left->rotation();
-        pause();
+        pauseBy(how);
         ASSERT_TRUE(l->menu->isVisible());
         stepSeconds(2);
         EXPECT_EQ(l->character->y(), inAir);

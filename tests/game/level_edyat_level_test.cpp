@@ -28,7 +28,6 @@ const char* const kKey = "EDYAT_LEVEL_score";
 const eng::Vec2 kPark{1665, 70};
 const eng::Vec2 kPlaces[3] = {{640, 234}, {320, 234}, {960, 234}};
 const eng::Vec2 kNeutral{900, 650};  // on no animal, no food and no button
-const eng::Vec2 kPauseButton{1225, 712};
 const char* const kMealSounds[3] = {"DogBark3", "meow", "zayac"};
 
 // With seed 16 the dog stands on place 1 (x 320), the cat on 0 (640), the hare on 2 (960), and
@@ -318,8 +317,8 @@ TEST_F(ScenarioEdyat, FoodLetGoBetweenTheAnimalsVanishesAtOnceWithoutASound) {
 // puts the piece back on the belt at once, so nothing hangs in mid-air after continue, and the
 // next touch on it picks it up.
 TEST_F(ScenarioEdyat, APieceWhoseDragAPauseCutOffGoesBackWhereItWasPicked) {
-    for (const std::string how : {"back key", "background"}) {
-        SCOPED_TRACE(how);
+    for (PauseWay how : {PauseWay::BackKey, PauseWay::Background}) {
+        SCOPED_TRACE(name(how));
         SetUp();
         Level* l = enter();
         stepSeconds(1);
@@ -327,12 +326,7 @@ TEST_F(ScenarioEdyat, APieceWhoseDragAPauseCutOffGoesBackWhereItWasPicked) {
         down(picked.x, picked.y);
         move(onAnimal(l, Level::kDog).x, onAnimal(l, Level::kDog).y);  // the dog opens its mouth
         ASSERT_TRUE(mouthOpen(l, Level::kDog));
-        if (how == "back key") {
-            back();
-        } else {
-            background();
-            foreground();
-        }
+        pauseBy(how);
         ASSERT_TRUE(l->menu->isVisible());
         EXPECT_EQ(l->food[kBone]->position(), picked);
         EXPECT_EQ(l->drag_idx, -1);
@@ -352,23 +346,16 @@ TEST_F(ScenarioEdyat, APieceWhoseDragAPauseCutOffGoesBackWhereItWasPicked) {
 // A meal under way when the game pauses (the piece on its way to the mouth, the chewing, the
 // growth) waits behind the menu: no sound, no growth until continue, then it ends as usual.
 TEST_F(ScenarioEdyat, AMealWaitsThroughEveryPause) {
-    for (const std::string how : {"pause button", "back key", "background"}) {
+    for (PauseWay how : kPauseWays) {
         for (float into : {0.5f, 1.5f, 1.7f}) {  // to the mouth, the gulp, the growth
-            SCOPED_TRACE(how + " at " + std::to_string(into) + " s");
+            SCOPED_TRACE(std::string(name(how)) + " at " + std::to_string(into) + " s");
             SetUp();
             Level* l = startPlay();
             Level::AnimalNodes& dog = l->animals[Level::kDog];
             drag(l, kBone, onAnimal(l, Level::kDog));
             ASSERT_EQ(l->eat_busy[Level::kDog], 1);
             stepSeconds(into);
-            if (how == "pause button")
-                tap(kPauseButton.x, kPauseButton.y);
-            else if (how == "back key")
-                back();
-            else {
-                background();
-                foreground();
-            }
+            pauseBy(how);
             ASSERT_TRUE(l->menu->isVisible());
             const float scale = dog.container->scale(), head = dog.head1->scale();
             const eng::Vec2 piece = l->food[kBone]->position();

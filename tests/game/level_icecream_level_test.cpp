@@ -24,7 +24,6 @@ using Level = icecream_level;
 const char* const kKey = "ICECREAM_LEVEL_score";
 constexpr float kDispenserX[Level::kLevers] = {1009, 739, 469};
 constexpr float kDropY = 566;
-const eng::Vec2 kPauseButton{1225, 712};
 const eng::Vec2 kNeutral{640, 200};  // on no lever and no dispenser
 
 class ScenarioIcecream : public ScenarioFixture {
@@ -565,22 +564,15 @@ TEST_F(ScenarioIcecream, ACupFilledFromAllThreeLeversGivesThreePointsAtOnce) {
 // ---- pause ----
 
 TEST_F(ScenarioIcecream, EveryPauseFreezesTheBalls) {
-    for (const std::string how : {"pause button", "back key", "background"}) {
-        SCOPED_TRACE(how);
+    for (PauseWay how : kPauseWays) {
+        SCOPED_TRACE(name(how));
         SetUp();
         Level* l = startPlay();
         eng::Sprite* cup = leadingCup(l);
         const int j = tapForBall(l, {kDispenserX[0], 600});
         ASSERT_GE(j, 0);
         step(6);
-        if (how == "pause button")
-            tap(kPauseButton.x, kPauseButton.y);
-        else if (how == "back key")
-            back();
-        else {
-            background();
-            foreground();
-        }
+        pauseBy(how);
         ASSERT_TRUE(l->menu->isVisible());
         const float y = l->balls[j]->y(), cupX = cup->x();
         step(30);

@@ -429,21 +429,14 @@ TEST_F(ScenarioPuzyr, TheBasketSquashesForEveryCandyItCatches) {
 
 // Every way to pause freezes the candies in the air: none lands for a point behind the menu.
 TEST_F(ScenarioPuzyr, EveryPauseFreezesTheCandiesInTheAir) {
-    for (const std::string how : {"pause button", "back key", "background"}) {
-        SCOPED_TRACE(how);
+    for (PauseWay how : kPauseWays) {
+        SCOPED_TRACE(name(how));
         SetUp();
         Level* l = startPlay();
         eng::Sprite* candy = hang(l, 50, {700, 300});
         tap(700, 300);
         step(30);
-        if (how == "pause button")
-            tap(kPauseButton.x, kPauseButton.y);
-        else if (how == "back key")
-            back();
-        else {
-            background();
-            foreground();
-        }
+        pauseBy(how);
         ASSERT_TRUE(l->menu->isVisible());
         const eng::Vec2 p = candy->position();
         const float rotation = candy->rotation();

@@ -92,6 +92,28 @@ void ScenarioFixture::foreground() {
     app_.applicationWillEnterForeground();
 }
 
+const char* ScenarioFixture::name(PauseWay how) {
+    switch (how) {
+        case PauseWay::Button:
+            return "pause button";
+        case PauseWay::BackKey:
+            return "back key";
+        case PauseWay::Background:
+            return "background";
+    }
+    return "";
+}
+
+void ScenarioFixture::pauseBy(PauseWay how) {
+    const eng::Vec2 pauseButton{1225, 712};
+    if (how == PauseWay::Button) tap(pauseButton.x, pauseButton.y);
+    if (how == PauseWay::BackKey) back();
+    if (how == PauseWay::Background) {
+        background();
+        foreground();
+    }
+}
+
 LevelLayer* ScenarioFixture::pushLevel(int index) {
     base_ = eng::Scene::create();
     eng::director().runWithScene(base_);

@@ -49,6 +49,12 @@ class ScenarioFixture : public ::testing::Test {
     // The platform's lifecycle notifications, through the application's own handlers.
     void background();
     void foreground();
+    // The three ways a game in play goes behind its pause menu; the background one comes back to
+    // the front at once (the frame loop stands still in between anyway).
+    enum class PauseWay { Button, BackKey, Background };
+    static constexpr PauseWay kPauseWays[] = {PauseWay::Button, PauseWay::BackKey, PauseWay::Background};
+    static const char* name(PauseWay how);
+    void pauseBy(PauseWay how);
 
     // ---- scenes ----
     // An empty scene stands in for the level list; mini-game i is pushed over it, as the level
