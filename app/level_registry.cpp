@@ -143,7 +143,8 @@ int bestScore(int level) {
     if (it == stored.end()) return 0;
     const int* v = std::get_if<int>(&it->second);
     if (v && *v >= 0 && *v <= kBestScoreLimit) return *v;
-    eng::warnOnce(std::string("settings: ") + key + " is not a score from 0 to 9999; reading it as no score yet");
+    eng::warnOnce(std::string("settings: ") + key +
+                  " is not a score from 0 to 9999; reading it as no score yet");
     return 0;
 }
 
