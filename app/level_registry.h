@@ -49,9 +49,8 @@ struct LevelInfo {
     int menuZ;
     PopupStyle popup;
     ClockMode clock;
-    float clockInterval;        // seconds per clock step (720 steps make a game)
-    float physicsResumeSpeed;   // world speed restored on resume; 0 when the level has no physics
-    bool backgroundStopsWorld;  // going to the background also sets the world speed to 0
+    float clockInterval;       // seconds per clock step (720 steps make a game)
+    float physicsResumeSpeed;  // world speed restored on resume; 0 when the level has no physics
     const char* endPicture;
 };
 

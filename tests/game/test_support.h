@@ -55,6 +55,12 @@ class ScenarioFixture : public ::testing::Test {
     // The platform's lifecycle notifications, through the application's own handlers.
     void background();
     void foreground();
+    // The three ways a game in play goes behind its pause menu; the background one comes back to
+    // the front at once (the frame loop stands still in between anyway).
+    enum class PauseWay { Button, BackKey, Background };
+    static constexpr PauseWay kPauseWays[] = {PauseWay::Button, PauseWay::BackKey, PauseWay::Background};
+    static const char* name(PauseWay how);
+    void pauseBy(PauseWay how);
 
     // ---- scenes ----
     // An empty scene stands in for the level list; mini-game i is pushed over it, as the level
@@ -64,6 +70,14 @@ class ScenarioFixture : public ::testing::Test {
     eng::Scene* runningScene() const;
     // The mini-game layer of the running scene, or null.
     LevelLayer* level() const;
+    // A level whose clock pops up at entry, just entered: waits a second for the clock, taps at
+    // firstTap (where a tap does nothing else) and steps until play has started.
+    template <class Level>
+    Level* beginPlay(Level* entered, eng::Vec2 firstTap) {
+        startClockWithTap(entered, firstTap);
+        return entered;
+    }
+    void startClockWithTap(LevelLayer* l, eng::Vec2 firstTap);
 
     // ---- audio ----
     // Short names ("item1") of every effect started since SetUp, in order.
