@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <set>
 
+#include "engine/printable.h"
+
 namespace eng {
 
 namespace {
@@ -140,8 +142,9 @@ void setAssetProvider(std::unique_ptr<AssetProvider> p) {
     providerSlot() = std::move(p);
 }
 
+// Messages carry paths, keys and names from files and flags; whatever they hold, one line is printed.
 void warn(const std::string& msg) {
-    std::fprintf(stderr, "tinymeadow: warning: %s\n", msg.c_str());
+    std::fprintf(stderr, "tinymeadow: warning: %s\n", printable(msg).c_str());
 }
 
 void warnOnce(const std::string& msg) {

@@ -7,6 +7,7 @@
 #include "app/application.h"
 #include "app/level_registry.h"
 #include "engine/assets.h"
+#include "engine/atomic_file.h"
 #include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/random.h"
@@ -61,9 +62,16 @@ class GameHost : public ScriptHost {
     bool quitRequested() const { return quit_; }
 
   private:
+    // A script names its own files: a new one or an old one is replaced, nothing else (a device, a
+    // FIFO that would block the game, a link that would be written through).
     static bool writable(const char* what, const std::string& path) {
-        if (parentDirectoryExists(path)) return true;
-        eng::warn(std::string(what) + ": no such directory for " + path + "; skipped");
+        if (!parentDirectoryExists(path)) {
+            eng::warn(std::string(what) + ": no such directory for " + path + "; skipped");
+            return false;
+        }
+        std::string there;
+        if (eng::isFreeOrRegularFile(path, there)) return true;
+        eng::warn(std::string(what) + ": " + path + " is " + there + ", not a regular file; skipped");
         return false;
     }
 

@@ -1,13 +1,19 @@
 #include "platform/script.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <cstring>
 #include <sstream>
 #include <system_error>
+
+#include "engine/printable.h"
 
 namespace platform {
 namespace {
@@ -178,10 +184,73 @@ Command waitFrames(uint64_t frames, int line) {
     return c;
 }
 
+// How long a script file may keep the game waiting for its next bytes.
+constexpr int kReadTimeoutMs = 2000;
+
+// Waits for fd to have data; false when none came in time.
+bool awaitData(int fd) {
+    pollfd p{fd, POLLIN, 0};
+    for (;;) {
+        const int n = ::poll(&p, 1, kReadTimeoutMs);
+        if (n < 0 && errno == EINTR) continue;
+        return n > 0;
+    }
+}
+
+// Reads a whole script: a regular file of at most kLargestScriptBytes whose size the file system
+// reports. Files of /proc and /sys say they are empty and then give data, errors or nothing at all
+// (kmsg waits for the kernel), and devices and FIFOs never end; all of them are refused, and no
+// read waits longer than kReadTimeoutMs. On failure why says why ("" for a name that is not there).
+bool readScriptFile(const std::string& path, std::string& text, std::string& why) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        if (errno != ENOENT && errno != ENOTDIR) why = std::strerror(errno);
+        return false;
+    }
+    struct stat st;
+    bool ok = true;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        why = "not a regular file";
+        ok = false;
+    } else if (static_cast<uint64_t>(st.st_size) > kLargestScriptBytes) {
+        why = "larger than 16 MB";
+        ok = false;
+    }
+    // One byte more than the stated size shows a file that is longer than it says.
+    const size_t expected = ok ? static_cast<size_t>(st.st_size) : 0;
+    text.clear();
+    if (ok) text.reserve(expected);
+    char buf[65536];
+    while (ok) {
+        if (!awaitData(fd)) {
+            why = "no data within 2 s";
+            ok = false;
+            break;
+        }
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            why = errno == EAGAIN ? "no data within 2 s" : std::strerror(errno);
+            ok = false;
+        } else if (n == 0) {
+            break;
+        } else if (text.size() + static_cast<size_t>(n) > expected) {
+            why = expected == 0 ? "its size is not known" : "it grew while being read";
+            ok = false;
+        } else {
+            text.append(buf, static_cast<size_t>(n));
+        }
+    }
+    ::close(fd);
+    if (!ok) text.clear();
+    return ok;
+}
+
 }  // namespace
 
 std::string ScriptError::text() const {
-    return "script:" + std::to_string(line) + ": " + message;
+    // The message quotes words and paths from the file; they must not reach the terminal raw.
+    return "script:" + std::to_string(line) + ": " + eng::printable(message);
 }
 
 uint64_t framesForSeconds(double seconds) {
@@ -216,23 +285,9 @@ ParsedScript parseScript(const std::string& text) {
 
 ParsedScript loadScript(const std::string& path) {
     ParsedScript out;
-    // Only a regular file of a sensible size: /dev/zero or a FIFO would be read for ever.
-    std::error_code ec;
-    const auto status = std::filesystem::status(path, ec);
-    if (ec || !std::filesystem::is_regular_file(status)) {
-        out.error = ScriptError{0, "cannot read " + path + (ec ? "" : ": not a regular file")};
-        return out;
-    }
-    const auto size = std::filesystem::file_size(path, ec);
-    if (!ec && size > kLargestScriptBytes) {
-        out.error = ScriptError{0, "cannot read " + path + ": larger than 16 MB"};
-        return out;
-    }
-    std::ifstream in(path, std::ios::binary);
-    std::string text;
-    if (in) text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (!in.is_open() || in.bad() || text.size() > kLargestScriptBytes) {
-        out.error = ScriptError{0, "cannot read " + path};
+    std::string text, why;
+    if (!readScriptFile(path, text, why)) {
+        out.error = ScriptError{0, "cannot read " + path + (why.empty() ? "" : ": " + why)};
         return out;
     }
     return parseScript(text);

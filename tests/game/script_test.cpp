@@ -3,8 +3,10 @@
 #include "platform/script.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 using platform::Command;
@@ -122,6 +124,28 @@ TEST(ScriptParse, UnreadableFileIsLineZero) {
         ASSERT_TRUE(bad.error) << path;
         EXPECT_EQ(bad.error->text(), "script:0: cannot read " + path + ": not a regular file");
     }
+}
+
+// Files of /proc pass for regular files but say they are empty, then give data, errors or nothing
+// at all: each is one line naming the file, never a stream exception or a wait.
+TEST(ScriptParse, FilesWhoseSizeIsNotKnownOrThatFailToReadAreRefused) {
+    for (const char* path : {"/proc/self/mem", "/proc/self/pagemap", "/proc/self/clear_refs",
+                             "/proc/self/attr/current", "/proc/self/status"}) {
+        SCOPED_TRACE(path);
+        const platform::ParsedScript bad = platform::loadScript(path);
+        ASSERT_TRUE(bad.error);
+        EXPECT_EQ(bad.error->text().rfind(std::string("script:0: cannot read ") + path + ": ", 0), 0u)
+            << bad.error->text();
+        EXPECT_EQ(bad.error->text().find('\n'), std::string::npos);
+    }
+    // A file that really is empty is an empty script.
+    const std::string empty =
+        std::filesystem::temp_directory_path() / ("tm-empty-script-" + std::to_string(::getpid()));
+    std::ofstream(empty).close();
+    const platform::ParsedScript none = platform::loadScript(empty);
+    EXPECT_FALSE(none.error);
+    EXPECT_TRUE(none.commands.empty());
+    std::filesystem::remove(empty);
 }
 
 TEST(ScriptParse, AByteOrderMarkIsSkipped) {
