@@ -143,8 +143,15 @@ int bestScore(int level) {
     if (it == stored.end()) return 0;
     const int* v = std::get_if<int>(&it->second);
     if (v && *v >= 0 && *v <= kBestScoreLimit) return *v;
-    eng::warnOnce(std::string("settings: ") + key + " is not a score from 0 to 9999; reading it as no score yet");
+    eng::warnOnce(std::string("settings: ") + key +
+                  " is not a score from 0 to 9999; reading it as no score yet");
     return 0;
+}
+
+// Another copy of the game may have stored a better score since this one read the file: the save
+// keeps whichever is higher.
+void storeBestScore(int level, int score) {
+    if (isValidLevel(level)) eng::settings().raiseInt(all_keys_txt[level], score, kBestScoreLimit);
 }
 
 void nex_lev() {
