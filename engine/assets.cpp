@@ -114,6 +114,16 @@ std::string AssetProvider::resolve(const std::string& relPath) {
     return "";
 }
 
+std::vector<std::string> AssetProvider::resolveAll(const std::string& relPath) const {
+    std::vector<std::string> found;
+    if (!isSafeRelativePath(relPath)) return found;
+    for (const std::string& root : roots_) {
+        std::string full = root.empty() ? relPath : root + "/" + relPath;
+        if (isRegularFile(full)) found.push_back(std::move(full));
+    }
+    return found;
+}
+
 Size AssetProvider::pictureSize(const std::string& relPath) {
     auto it = pictureSizes_.find(relPath);
     if (it != pictureSizes_.end()) return it->second;
