@@ -160,6 +160,7 @@ int runGame(const Options& o, const char* argv0, const ScriptRunner& parsedScrip
                                   "to run it without one)");
         return kExitFailure;
     }
+    rememberChildLock(o);
     int status = kExitOk;
     // A scripted run's dumps list every effect since launch; a window or a soak may run for hours,
     // so it keeps only the effects still sounding and a tail.
