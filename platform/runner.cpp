@@ -148,7 +148,7 @@ class FrameLoop {
     uint64_t stepped_ = 0;
 };
 
-int runGame(const Options& o, const char* argv0, const ScriptRunner& parsedScript) {
+int runGame(const Options& o, const char* argv0, ScriptRunner& script) {
     openSettingsAndSeed(o);
     const WindowChoices window = chooseWindow(o);
     keepBrowserClosedWhenHeadless(o);
@@ -171,7 +171,6 @@ int runGame(const Options& o, const char* argv0, const ScriptRunner& parsedScrip
         AppDelegate app;
         app.applicationDidFinishLaunching(eng::director().frameSize(), o.mute);
         if (o.level >= 0) showLevelList(o.level);
-        ScriptRunner script = parsedScript;
         GameHost host(app, runtime);
         if (o.monkeySeconds > 0)
             status = runMonkey(o, runtime, host);
@@ -203,12 +202,12 @@ int run(const Options& options, const char* argv0) {
     // The whole script is read and checked before the game starts, so a bad line changes nothing.
     ScriptRunner script;
     if (!options.scriptPath.empty()) {
-        const ParsedScript parsed = loadScript(options.scriptPath);
+        ParsedScript parsed = loadScript(options.scriptPath);
         if (parsed.error) {
             std::fprintf(stderr, "%s\n", parsed.error->text().c_str());
             return kExitUsage;
         }
-        script = ScriptRunner(parsed.commands);
+        script = ScriptRunner(std::move(parsed));
     }
     return runGame(options, argv0, script);
 }

@@ -52,7 +52,7 @@ TEST(ScriptParse, EachCommandForm) {
         EXPECT_EQ(cmd.kind, c.kind);
         EXPECT_EQ(cmd.frames, c.frames);
         EXPECT_EQ(cmd.point, c.point);
-        EXPECT_EQ(cmd.path, c.path);
+        EXPECT_EQ(s.pathOf(cmd), c.path);
         EXPECT_EQ(cmd.line, 1);
     }
 }
@@ -187,7 +187,7 @@ class RecordingHost : public platform::ScriptHost {
 std::vector<std::string> play(const std::string& text, int maxFrames = 100) {
     const platform::ParsedScript parsed = parseScript(text);
     EXPECT_FALSE(parsed.error);
-    platform::ScriptRunner runner(parsed.commands);
+    platform::ScriptRunner runner(parsed);
     RecordingHost host;
     for (; host.boundary <= maxFrames && !runner.finished(); ++host.boundary) {
         runner.runBoundary(host);
@@ -221,7 +221,7 @@ TEST(ScriptRunner, FinishedOnlyOnceTheLastWaitHasPassed) {
     platform::ScriptRunner empty;
     EXPECT_TRUE(empty.finished());
 
-    platform::ScriptRunner runner(parseScript("wait 3\n").commands);
+    platform::ScriptRunner runner(parseScript("wait 3\n"));
     RecordingHost host;
     for (int frame = 0; frame < 3; ++frame) {
         runner.runBoundary(host);
