@@ -301,10 +301,6 @@ ParsedScript loadScript(const std::string& path) {
 
 ScriptRunner::ScriptRunner(ParsedScript parsed) : script_(std::move(parsed)) {}
 
-ScriptRunner::ScriptRunner(std::vector<Command> commands) {
-    script_.commands = std::move(commands);
-}
-
 // A tap is its touch down, one frame, then its touch up; a back is the key pressed and released.
 void ScriptRunner::runBoundary(ScriptHost& host) {
     while (!quit_ && pendingFrames_ == 0 && next_ < script_.commands.size()) {

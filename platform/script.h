@@ -90,8 +90,6 @@ class ScriptRunner {
   public:
     ScriptRunner() = default;
     explicit ScriptRunner(ParsedScript parsed);
-    // Commands that name no file (the monkey's gestures).
-    explicit ScriptRunner(std::vector<Command> commands);
 
     // Runs every command due at this boundary, stopping at the first that spans frames (a wait,
     // the frame inside a tap) or after quit.

@@ -1,6 +1,7 @@
 // The game binary run headless against its first scenes: the dump's format and contents, the
 // frame size of --window, screenshots and --level.
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <algorithm>
 #include <ostream>
@@ -107,11 +108,18 @@ TEST_F(BinaryMainMenu, DumpsAndScreenshotsReplaceOnlyRegularFiles) {
     fs::create_symlink("target.txt", dir_ / "link.json");
     writeFile(dir_ / "old.json", "an older dump");
     writeFile(dir_ / "old.png", "an older screenshot");
+    // Root may make a device node (the trial's "dump /dev/full"); others skip that case.
+    const bool device = ::mknod((dir_ / "full").c_str(), S_IFCHR | 0644, makedev(1, 7)) == 0;
     const RunResult r = runScript(
         "screenshot fifo.png\nscreenshot link.png\ndump folder.json\ndump link.json\n"
-        "dump old.json\nscreenshot old.png\n");
+        "dump old.json\nscreenshot old.png\n" +
+        std::string(device ? "dump full\n" : ""));
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 4) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), device ? 5 : 4) << r.err;
+    if (device) {
+        EXPECT_TRUE(fs::is_character_file(dir_ / "full"));
+        EXPECT_NE(r.err.find("full is a device"), std::string::npos) << r.err;
+    }
     for (const char* name : {"fifo.png", "link.png", "folder.json", "link.json"})
         EXPECT_NE(r.err.find(std::string(name) + " is a"), std::string::npos) << r.err;
     EXPECT_TRUE(fs::is_fifo(fs::symlink_status(dir_ / "fifo.png")));
