@@ -39,11 +39,11 @@ void Stop_All_Sound() {
 }
 
 void ResumeHeldLoops() {
-    // Nothing sounds while the application is in the background; a loop paused before sound was
-    // switched off in the pause menu stays silent.
-    if (_is_pause) return;
-    if (isSoundOn)
-        for (unsigned id : heldLoops) eng::audio().resumeEffect(id);
+    // Nothing sounds while the application is in the background or sound is switched off. The
+    // loops stay held meanwhile, so that they play on at the next resume after sound is switched
+    // on again; a loop the game stopped meanwhile is no longer paused and stays stopped.
+    if (_is_pause || !isSoundOn) return;
+    for (unsigned id : heldLoops) eng::audio().resumeEffect(id);
     heldLoops.clear();
 }
 

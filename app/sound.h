@@ -11,8 +11,9 @@ unsigned PlaySound(const std::string& name, bool loop);
 // Stops one effect; 0 or an id that has ended is harmless.
 void StopSound(unsigned id);
 // Pauses every playing effect; later effects play normally. One-shot effects stay silent. Looping
-// ones are held: ResumeHeldLoops plays them on when play resumes, unless the game stopped them
-// meanwhile (a beam's hum the game still needs after "continue").
+// ones are held: ResumeHeldLoops plays them on when play resumes with sound switched on (the first
+// such resume, when sound was off), unless the game stopped them meanwhile (a beam's hum the game
+// still needs after "continue").
 void Stop_All_Sound();
 void ResumeHeldLoops();
 // The scene whose loops are held is left (or a new one starts): they stay paused for good.

@@ -8,13 +8,12 @@
 
 #include "engine/layer.h"
 #include "engine/math.h"
+#include "menus/hold_to_quit.h"
 #include "menus/sky.h"
 
 class ParentGate;
 
 namespace eng {
-class ClippingNode;
-class DrawNode;
 class Scene;
 class Sprite;
 struct Touch;
@@ -44,7 +43,6 @@ class MainMenuScene : public eng::Layer {
     void addCat();
     void addPlayButtonAndRays();
     void addButtons();
-    void addCloseButton();
     void addListeners();
 
     bool onTouchBegan(const eng::Touch& t);
@@ -52,9 +50,6 @@ class MainMenuScene : public eng::Layer {
     bool touchesCat(eng::Vec2 location) const;
     void purr();
     void runAcrossTheScreen();
-    void startExitHold(bool showBar);
-    void cancelExitHold();
-    void stepExitHold();
     void releaseButtons();
     void moveCatAndWheels();
     // The web pages open only through the parent gate.
@@ -76,11 +71,7 @@ class MainMenuScene : public eng::Layer {
     eng::Sprite* sound_on_pic = nullptr;
     eng::Sprite* music_off_pic = nullptr;
     eng::Sprite* sound_off_pic = nullptr;
-    eng::ClippingNode* exit_clip = nullptr;
-    eng::DrawNode* exit_mask = nullptr;
-    eng::Sprite* exit_back = nullptr;
-    eng::Sprite* exit_bar = nullptr;
-    eng::Sprite* but_close = nullptr;
+    HoldToQuit close_;            // the close button, its bar and the back key's hold
     ParentGate* gate_ = nullptr;  // up while a grown-up is being asked
 
     int pressed = -1;  // 1 play, 2 music, 3 sound, 4 store page, 123 privacy, -1 none
@@ -89,6 +80,4 @@ class MainMenuScene : public eng::Layer {
     int wag_speed = 1;
     bool cat_calm = true;
     int purr_count = 0;
-    bool exit_hold = false;
-    float exit_progress = 0;  // 0-160 units of bar uncovered
 };

@@ -5,7 +5,7 @@
 #include <optional>
 #include <system_error>
 
-#include "engine/text_catalogue.h"
+#include "engine/printable.h"
 
 #ifndef TM_VERSION
 #define TM_VERSION "0.0.0"
@@ -118,6 +118,20 @@ bool applyMute(Options& o, const std::string&, std::string&) {
     return true;
 }
 
+bool applyDailyMinutes(Options& o, const std::string& v, std::string& why) {
+    if (v == "off") {
+        o.dailyMinutes = 0;
+        return true;
+    }
+    unsigned n = 0;
+    if (!parseUnsigned(v, n) || n < 1 || n > 600) {
+        why = eng::fill(eng::tr("'{value}' is not a number of minutes 1-600, or off"), {{"value", v}});
+        return false;
+    }
+    o.dailyMinutes = static_cast<int>(n);
+    return true;
+}
+
 // Bare: locked for this run, whatever is stored.
 bool applyChildLockForThisRun(Options& o, const std::string&, std::string&) {
     o.childLock = true;
@@ -179,6 +193,7 @@ const Flag kFlags[] = {
     {"--child-lock", "on|off", applyChildLockChoice, applyChildLockForThisRun},
     {"--music-volume", "N", applyMusicVolume},
     {"--sound-volume", "N", applySoundVolume},
+    {"--daily-minutes", "N|off", applyDailyMinutes},
 };
 
 const Flag* findFlag(const std::string& name) {
@@ -187,27 +202,11 @@ const Flag* findFlag(const std::string& name) {
     return nullptr;
 }
 
-// Values are echoed back in the message; a newline or a terminal escape in one must show as text,
-// not break the line or reach the terminal.
-std::string printable(const std::string& s) {
-    static const char* kHex = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : s) {
-        if (c >= 0x20 && c != 0x7f) {
-            out += static_cast<char>(c);
-        } else {
-            out += "\\x";
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    return out;
-}
-
 CliResult failure(const std::string& message) {
     CliResult r;
     r.action = CliAction::Error;
-    r.error = "tinymeadow: " + printable(eng::fill(eng::tr("{problem}; try --help"), {{"problem", message}}));
+    // Values are echoed back in the message; a newline or a terminal escape in one must show as text.
+    r.error = "tinymeadow: " + eng::printable(eng::fill(eng::tr("{problem}; try --help"), {{"problem", message}}));
     return r;
 }
 

@@ -7,8 +7,10 @@
 #include "app/application.h"
 #include "app/child_lock.h"
 #include "app/level_registry.h"
+#include "app/play_budget.h"
 #include "app/volume.h"
 #include "engine/assets.h"
+#include "engine/atomic_file.h"
 #include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/random.h"
@@ -17,6 +19,7 @@
 #include "game/scenes.h"
 #include "menus/SelectLevelScene.h"
 #include "menus/url_opener.h"
+#include "platform/calendar.h"
 #include "platform/dump.h"
 #include "platform/monkey.h"
 #include "platform/paths.h"
@@ -63,9 +66,16 @@ class GameHost : public ScriptHost {
     bool quitRequested() const { return quit_; }
 
   private:
+    // A script names its own files: a new one or an old one is replaced, nothing else (a device, a
+    // FIFO that would block the game, a link that would be written through).
     static bool writable(const char* what, const std::string& path) {
-        if (parentDirectoryExists(path)) return true;
-        eng::warn(std::string(what) + ": no such directory for " + path + "; skipped");
+        if (!parentDirectoryExists(path)) {
+            eng::warn(std::string(what) + ": no such directory for " + path + "; skipped");
+            return false;
+        }
+        std::string there;
+        if (eng::isFreeOrRegularFile(path, there)) return true;
+        eng::warn(std::string(what) + ": " + path + " is " + there + ", not a regular file; skipped");
         return false;
     }
 
@@ -106,6 +116,14 @@ void storeVolumeChoices(const Options& o) {
     if (o.soundVolume) eng::settings().setInt(kSoundVolumeKey, *o.soundVolume);
 }
 
+// --daily-minutes stores the new budget before the first scene is chosen, so a budget already
+// spent today opens the resting scene at once.
+void openPlayBudget(const Options& o) {
+    const CalendarDate today = localDateToday();
+    playBudget().load(today);
+    if (o.dailyMinutes) playBudget().setDailyMinutes(*o.dailyMinutes, today);
+}
+
 constexpr size_t kEffectsKeptInLongSessions = 256;
 
 // --level N: the level list comes up as the running scene and the mini-game is pushed over it
@@ -134,6 +152,7 @@ class FrameLoop {
   private:
     void stepFrame(float dt) {
         eng::director().step(dt);
+        playBudget().tick(dt, localDateToday());
         // Headless, the runtime builds the draw list but leaves the GPU work to screenshots.
         runtime_.render();
         ++stepped_;
@@ -148,8 +167,9 @@ class FrameLoop {
     uint64_t stepped_ = 0;
 };
 
-int runGame(const Options& o, const char* argv0, const ScriptRunner& parsedScript) {
+int runGame(const Options& o, const char* argv0, ScriptRunner& script) {
     openSettingsAndSeed(o);
+    openPlayBudget(o);
     const WindowChoices window = chooseWindow(o);
     isChildLockOn = window.childLock;
     storeVolumeChoices(o);
@@ -162,6 +182,7 @@ int runGame(const Options& o, const char* argv0, const ScriptRunner& parsedScrip
                                   "to run it without one)");
         return kExitFailure;
     }
+    rememberChildLock(o);
     int status = kExitOk;
     // A scripted run's dumps list every effect since launch; a window or a soak may run for hours,
     // so it keeps only the effects still sounding and a tail.
@@ -172,12 +193,12 @@ int runGame(const Options& o, const char* argv0, const ScriptRunner& parsedScrip
         AppDelegate app;
         app.applicationDidFinishLaunching(eng::director().frameSize(), o.mute);
         if (o.level >= 0) showLevelList(o.level);
-        ScriptRunner script = parsedScript;
         GameHost host(app, runtime);
         if (o.monkeySeconds > 0)
             status = runMonkey(o, runtime, host);
         else
             FrameLoop(o, runtime, script, host).run();
+        playBudget().flush();
         eng::director().reset();
     }
     runtime.shutdown();
@@ -204,12 +225,12 @@ int run(const Options& options, const char* argv0) {
     // The whole script is read and checked before the game starts, so a bad line changes nothing.
     ScriptRunner script;
     if (!options.scriptPath.empty()) {
-        const ParsedScript parsed = loadScript(options.scriptPath);
+        ParsedScript parsed = loadScript(options.scriptPath);
         if (parsed.error) {
             std::fprintf(stderr, "%s\n", parsed.error->text().c_str());
             return kExitUsage;
         }
-        script = ScriptRunner(parsed.commands);
+        script = ScriptRunner(std::move(parsed));
     }
     return runGame(options, argv0, script);
 }
