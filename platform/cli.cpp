@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "engine/printable.h"
+#include "engine/text_catalogue.h"
 
 #ifndef TM_VERSION
 #define TM_VERSION "0.0.0"
@@ -206,7 +207,8 @@ CliResult failure(const std::string& message) {
     CliResult r;
     r.action = CliAction::Error;
     // Values are echoed back in the message; a newline or a terminal escape in one must show as text.
-    r.error = "tinymeadow: " + eng::printable(eng::fill(eng::tr("{problem}; try --help"), {{"problem", message}}));
+    r.error =
+        "tinymeadow: " + eng::printable(eng::fill(eng::tr("{problem}; try --help"), {{"problem", message}}));
     return r;
 }
 

@@ -48,13 +48,14 @@ const HelpRow kKeys[] = {
 const char* const kParagraphs[] = {
     TR_NOOP("Quitting: hold the close button at the top right of the main menu (or Escape) for about a "
             "second. The window's close button and Alt+F4 quit at once, except under the child lock."),
-    TR_NOOP("Settings: settings.json in $XDG_DATA_HOME/tinymeadow (~/.local/share/tinymeadow when "
-            "XDG_DATA_HOME is not set), or in --data-dir DIR. Besides the music and sound switches and the "
-            "best scores it keeps \"fullscreen\" and \"child_lock\", true or false, and \"music_volume\" and "
-            "\"sound_volume\", 0-100, read at each start; they may be edited by hand. With a daily limit it also "
-            "keeps \"daily_minutes\" and today's play: \"played_today\" (seconds), \"played_today_date\" "
-            "(YYYYMMDD) and \"extra_today\" (seconds a grown-up added). Uninstalling the game leaves this file; "
-            "delete the folder to remove it."),
+    TR_NOOP(
+        "Settings: settings.json in $XDG_DATA_HOME/tinymeadow (~/.local/share/tinymeadow when "
+        "XDG_DATA_HOME is not set), or in --data-dir DIR. Besides the music and sound switches and the "
+        "best scores it keeps \"fullscreen\" and \"child_lock\", true or false, and \"music_volume\" and "
+        "\"sound_volume\", 0-100, read at each start; they may be edited by hand. With a daily limit it also "
+        "keeps \"daily_minutes\" and today's play: \"played_today\" (seconds), \"played_today_date\" "
+        "(YYYYMMDD) and \"extra_today\" (seconds a grown-up added). Uninstalling the game leaves this file; "
+        "delete the folder to remove it."),
     TR_NOOP("Exit status: 0 normally, 1 when no window (or offscreen renderer) could be opened, 2 for a bad "
             "flag or a bad script, 3 when --monkey finds nodes piling up."),
 };
