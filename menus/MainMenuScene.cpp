@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/globals.h"
+#include "app/level_hints.h"
 #include "app/sound.h"
 #include "engine/actions.h"
 #include "engine/assets.h"
@@ -12,6 +13,7 @@
 #include "engine/particle_system.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
+#include "frame/hint_layer.h"
 #include "menus/SelectLevelScene.h"
 #include "menus/menu_decor.h"
 #include "menus/menu_nodes.h"
@@ -81,7 +83,9 @@ eng::Scene* MainMenuScene::createScene() {
     eng::Scene* scene = eng::Scene::create();
     // The two menus come back after every game: their pictures stay loaded.
     scene->setKeepsPictures(true);
-    scene->addChild(create());
+    MainMenuScene* layer = create();
+    scene->addChild(layer);
+    HintLayer::addTo(scene, mainMenuHint(), layer);
     return scene;
 }
 

@@ -114,6 +114,11 @@ bool applyMute(Options& o, const std::string&, std::string&) {
     return true;
 }
 
+bool applyNoHints(Options& o, const std::string&, std::string&) {
+    o.noHints = true;
+    return true;
+}
+
 // Bare: locked for this run, whatever is stored.
 bool applyChildLockForThisRun(Options& o, const std::string&, std::string&) {
     o.childLock = true;
@@ -153,6 +158,7 @@ const Flag kFlags[] = {
     {"--window", "WxH", applyWindow},
     {"--fullscreen", nullptr, applyFullscreen},
     {"--mute", nullptr, applyMute},
+    {"--no-hints", nullptr, applyNoHints},
     {"--monkey", "SECONDS", applyMonkey},
     {"--child-lock", "on|off", applyChildLockChoice, applyChildLockForThisRun},
 };
@@ -248,6 +254,7 @@ const std::string& usageText() {
         "  --child-lock=on|off\n"
         "                   the same, and remember the choice for every later start\n"
         "  --mute           music and sound off for this run; the stored switches are kept\n"
+        "  --no-hints       no hand showing what to do, for this run (the stored \"hints\" is kept)\n"
         "  --monkey SECONDS play at random for that much game time, then report (soak tests)\n"
         "  --help, -h       show this text\n"
         "  --version, -V    show the version\n"
@@ -262,8 +269,8 @@ const std::string& usageText() {
         "\n"
         "Settings: settings.json in $XDG_DATA_HOME/tinymeadow (~/.local/share/tinymeadow when\n"
         "XDG_DATA_HOME is not set), or in --data-dir DIR. Besides the music and sound switches and\n"
-        "the best scores it keeps \"fullscreen\" and \"child_lock\", true or false, read at each\n"
-        "start; they may be edited by hand.\n"
+        "the best scores it keeps \"fullscreen\", \"child_lock\" and \"hints\" (false: no hand\n"
+        "showing what to do), true or false, read at each start; they may be edited by hand.\n"
         "\n"
         "Exit status: 0 normally, 1 when no window (or offscreen renderer) could be opened, 2 for a\n"
         "bad flag or a bad script, 3 when --monkey finds nodes piling up.\n";

@@ -1,7 +1,7 @@
 // The command line: what a parent, a developer or a test can ask of one run.
 //
 //   tinymeadow [--level N] [--seed S] [--headless] [--script FILE] [--data-dir DIR] [--resources DIR]
-//              [--window WxH] [--fullscreen] [--child-lock[=on|off]] [--mute] [--monkey SECONDS]
+//              [--window WxH] [--fullscreen] [--child-lock[=on|off]] [--mute] [--no-hints] [--monkey SECONDS]
 //              [--help] [--version]
 //
 // Every flag that takes a value accepts it as the next argument or after '=' (--level=3).
@@ -30,6 +30,7 @@ struct Options {
     std::optional<bool> childLock;
     bool storeChildLock = false;
     bool mute = false;         // music and sound off for this run; the stored switches stay as they are
+    bool noHints = false;      // no hint hand this run; the stored "hints" stays as it is
     double monkeySeconds = 0;  // > 0: play at random for that much game time (platform/monkey.h)
 };
 

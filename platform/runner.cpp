@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "app/application.h"
+#include "app/hint_switch.h"
 #include "app/level_registry.h"
 #include "engine/assets.h"
 #include "engine/audio.h"
@@ -159,6 +160,7 @@ int runGame(const Options& o, const char* argv0, const ScriptRunner& parsedScrip
     eng::audio().setLogLimit(longSession ? kEffectsKeptInLongSessions : 0);
     {
         registerGameScenes();
+        setHintsOffForRun(o.noHints);
         AppDelegate app;
         app.applicationDidFinishLaunching(eng::director().frameSize(), o.mute);
         if (o.level >= 0) showLevelList(o.level);
