@@ -1,5 +1,6 @@
 #include "frame/hint_finder.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -23,10 +24,17 @@ bool onScreen(eng::Vec2 p) {
     return p.x >= 0 && p.x <= kScreenW && p.y >= 0 && p.y <= kScreenH;
 }
 
-void eachShown(const eng::Node* n, const std::function<void(const eng::Node&)>& fn) {
+using Visit = std::function<void(const eng::Node&)>;
+
+void eachShownUnder(const eng::Node* n, const HintScene& scene, const Visit& fn) {
     if (!n->isVisible() || n->opacity() == 0) return;
+    if (std::find(scene.skip.begin(), scene.skip.end(), n) != scene.skip.end()) return;
     fn(*n);
-    for (const eng::Node* c : n->children()) eachShown(c, fn);
+    for (const eng::Node* c : n->children()) eachShownUnder(c, scene, fn);
+}
+
+void eachShown(const HintScene& scene, const Visit& fn) {
+    if (scene.root) eachShownUnder(scene.root, scene, fn);
 }
 
 float distance2(eng::Vec2 a, eng::Vec2 b, bool xOnly) {
@@ -37,7 +45,7 @@ float distance2(eng::Vec2 a, eng::Vec2 b, bool xOnly) {
 using Accept = std::function<bool(const eng::Node&)>;
 
 // The shown, on-screen node that `accept` takes nearest `near` (or `keep` when it is one of them).
-HintTarget nearest(const eng::Node* root, const Accept& accept, eng::Vec2 near, bool xOnly,
+HintTarget nearest(const HintScene& root, const Accept& accept, eng::Vec2 near, bool xOnly,
                    const eng::Node* keep) {
     HintTarget best;
     float bestD = std::numeric_limits<float>::max();
@@ -60,7 +68,7 @@ Accept showsPicture(const char* pattern) {
 }
 
 // The point "nearest" is measured from: the row's reference sprite, else its point, else the press.
-eng::Vec2 referencePoint(const eng::Node* root, const HintSpot& spot, const HintTarget& from) {
+eng::Vec2 referencePoint(const HintScene& root, const HintSpot& spot, const HintTarget& from) {
     if (spot.ref) {
         const HintTarget r = nearest(root, showsPicture(spot.ref), spot.point, false, nullptr);
         if (r.found) return r.at;
@@ -89,7 +97,7 @@ eng::Vec2 hintWorldCentre(const eng::Node& n) {
     return n.convertToWorldSpace({s.width / 2, s.height / 2});
 }
 
-HintTarget findHintSpot(const eng::Node* root, const HintSpot& spot, const HintTarget& from,
+HintTarget findHintSpot(const HintScene& root, const HintSpot& spot, const HintTarget& from,
                         const eng::Node* keep) {
     switch (spot.find) {
         case HintFind::None:
@@ -133,7 +141,7 @@ HintTarget findHintSpot(const eng::Node* root, const HintSpot& spot, const HintT
     return {};
 }
 
-bool hintCueHolds(const eng::Node* root, const HintCue& cue) {
+bool hintCueHolds(const HintScene& root, const HintCue& cue) {
     if (!cue.picture) return true;
     bool holds = false;
     const Accept shows = showsPicture(cue.picture);

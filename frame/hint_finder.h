@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "app/level_hints.h"
 #include "engine/node.h"
@@ -13,16 +14,23 @@ struct HintTarget {
     const eng::Node* node = nullptr;  // the node the spot was found from, if any
 };
 
+// Where to look: the screen's layer, without the subtrees of `skip` (the frame's counter and score
+// icon, which may show the same picture as the game's objects).
+struct HintScene {
+    const eng::Node* root = nullptr;
+    std::vector<const eng::Node*> skip;
+};
+
 // Whether a picture path matches a row's pattern ('|' alternatives, one '*' each).
 bool hintPictureMatches(const std::string& path, const char* pattern);
 
-// Finds `spot` under `root`. `from` is the press of a drag, for its end. A shown candidate equal
+// Finds `spot` in the scene. `from` is the press of a drag, for its end. A shown candidate equal
 // to `keep` wins, so the hand stays with the worm it started on while that worm crawls.
-HintTarget findHintSpot(const eng::Node* root, const HintSpot& spot, const HintTarget& from,
+HintTarget findHintSpot(const HintScene& scene, const HintSpot& spot, const HintTarget& from,
                         const eng::Node* keep = nullptr);
 
 // Whether the row's cue holds now (true for rows without one).
-bool hintCueHolds(const eng::Node* root, const HintCue& cue);
+bool hintCueHolds(const HintScene& scene, const HintCue& cue);
 
 // The centre of a node's content in world units.
 eng::Vec2 hintWorldCentre(const eng::Node& n);

@@ -69,7 +69,7 @@ HintLayer* HintLayer::create(const HintRow& row, const eng::Node* game, const Le
 }
 
 HintLayer::HintLayer(const HintRow& row, const eng::Node* game, const LevelLayer* level)
-    : row_(row), game_(game), level_(level), clockRow_(row), active_(&row) {}
+    : row_(row), scene_{game, {}}, level_(level), clockRow_(row), active_(&row) {}
 
 void HintLayer::build() {
     setName(kLayerName);
@@ -77,8 +77,18 @@ void HintLayer::build() {
     marks_->setName("marks");
     hand_ = add(handSprite(kHandPicture, "hand"));
     handDown_ = add(handSprite(kHandDownPicture, "hand_down"));
+    skipFrameNodes();
     addTouchWatch();
     schedule("hint", 0, [this](float dt) { tick(dt); });
+}
+
+// The counter and its icon show the game's own picture (a worm's head) but are not the game.
+void HintLayer::skipFrameNodes() {
+    if (!level_) return;
+    for (const eng::Node* n : {static_cast<const eng::Node*>(level_->score_label),
+                               static_cast<const eng::Node*>(level_->score_icon),
+                               static_cast<const eng::Node*>(level_->pause_but)})
+        if (n) scene_.skip.push_back(n);
 }
 
 // Taken without swallowing: the game below still hears every phase exactly as before, and the
@@ -166,10 +176,10 @@ void HintLayer::show() {
 }
 
 bool HintLayer::findTargets() {
-    from_ = findHintSpot(game_, active_->from, HintTarget{}, from_.node);
+    from_ = findHintSpot(scene_, active_->from, HintTarget{}, from_.node);
     if (!from_.found) return false;
     if (active_->gesture != HintGesture::Drag) return true;
-    to_ = findHintSpot(game_, active_->to, from_, to_.node);
+    to_ = findHintSpot(scene_, active_->to, from_, to_.node);
     return to_.found;
 }
 
@@ -195,7 +205,7 @@ float HintLayer::cycleLength() const {
 void HintLayer::animate(float dt) {
     if (t_ < kGlide || cueMet_) {
         t_ += dt;
-    } else if (hintCueHolds(game_, active_->cue) || hover_ >= kCueWait) {
+    } else if (hintCueHolds(scene_, active_->cue) || hover_ >= kCueWait) {
         cueMet_ = true;
     } else {
         hover_ += dt;  // over the target, waiting for the moment to press

@@ -43,6 +43,7 @@ class HintLayer : public eng::Layer {
   private:
     HintLayer(const HintRow& row, const eng::Node* game, const LevelLayer* level);
     void build();
+    void skipFrameNodes();
     void addTouchWatch();
     void tick(float dt);
     bool gameCovered() const;
@@ -59,7 +60,7 @@ class HintLayer : public eng::Layer {
     void drawTrail(eng::Vec2 from, eng::Vec2 to);
 
     const HintRow& row_;
-    const eng::Node* game_;
+    HintScene scene_;
     const LevelLayer* level_;
     eng::Sprite* hand_ = nullptr;
     eng::Sprite* handDown_ = nullptr;
