@@ -34,7 +34,7 @@ constexpr eng::Vec2 kMelonPull{-130, -120};
 const HintRow kLevelHints[kLevelCount] = {
 // screen            gesture  from                                                                                       to                                                                     cue
 {"AlienAttack",    G::Tap,  picture(kSheep, "AlienLevel/tarelka.png", {640, 200}),                                   none(),                                                                {}},
-{"apple_level",    G::Tap,  picture("AppleLevel/worms1h.png", nullptr, {640, 300}),                                  none(),                                                                {}},
+{"apple_level",    G::Tap,  spot(F::Farthest, "AppleLevel/worms1h.png", nullptr, {640, 300}),                        none(),                                                                {}},
 {"Begemot_level",  G::Drag, picture("BegemotLevel/arbuz.png", nullptr, {220, 250}),                                  spot(F::Offset, nullptr, nullptr, kMelonPull),                         {}},
 {"LabirintLevel",  G::Tap,  picture("LabirintLevel/syr.png", "LabirintLevel/mouse1.png", {640, 384}),                none(),                                                                {}},
 {"edyat_level",    G::Drag, picture(kFood, nullptr, {700, 60}),                                                      spot(F::SameTag, nullptr, nullptr, {}),                                {}},

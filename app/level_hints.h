@@ -17,6 +17,7 @@ enum class HintFind {
     None,        // no spot (the `to` of a tap or a hold)
     Picture,     // the shown, on-screen sprite of `picture` nearest the reference
     NearestX,    // the same, nearest the reference in x only (the dispenser above a cup)
+    Farthest,    // the same, farthest from the reference (a worm still crawling, not one at the apple)
     SameTag,     // the shown picture-less node with the tag of the `from` node (an animal for its food)
     AtHeightOf,  // `from` moved up or down to the height of the nearest `picture`
     AtXOf,       // `from` moved sideways to the x of the nearest `picture`

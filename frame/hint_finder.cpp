@@ -44,9 +44,12 @@ float distance2(eng::Vec2 a, eng::Vec2 b, bool xOnly) {
 
 using Accept = std::function<bool(const eng::Node&)>;
 
-// The shown, on-screen node that `accept` takes nearest `near` (or `keep` when it is one of them).
-HintTarget nearest(const HintScene& root, const Accept& accept, eng::Vec2 near, bool xOnly,
-                   const eng::Node* keep) {
+// The shown, on-screen node that `accept` takes nearest (or farthest from) `near`, or `keep` when it
+// is one of them.
+enum class Measure { Nearest, NearestX, Farthest };
+
+HintTarget pick(const HintScene& root, const Accept& accept, eng::Vec2 near, const eng::Node* keep,
+                   Measure measure = Measure::Nearest) {
     HintTarget best;
     float bestD = std::numeric_limits<float>::max();
     eachShown(root, [&](const eng::Node& n) {
@@ -54,7 +57,8 @@ HintTarget nearest(const HintScene& root, const Accept& accept, eng::Vec2 near, 
         if (!accept(n)) return;
         const eng::Vec2 c = hintWorldCentre(n);
         if (!onScreen(c)) return;
-        const float d = &n == keep ? -1 : distance2(c, near, xOnly);
+        const float d2 = distance2(c, near, measure == Measure::NearestX);
+        const float d = &n == keep ? -1 : measure == Measure::Farthest ? -d2 : d2;
         if (d < bestD) best = {true, c, &n}, bestD = d;
     });
     return best;
@@ -70,7 +74,7 @@ Accept showsPicture(const char* pattern) {
 // The point "nearest" is measured from: the row's reference sprite, else its point, else the press.
 eng::Vec2 referencePoint(const HintScene& root, const HintSpot& spot, const HintTarget& from) {
     if (spot.ref) {
-        const HintTarget r = nearest(root, showsPicture(spot.ref), spot.point, false, nullptr);
+        const HintTarget r = pick(root, showsPicture(spot.ref), spot.point, nullptr);
         if (r.found) return r.at;
     }
     return from.found ? from.at : spot.point;
@@ -108,9 +112,13 @@ HintTarget findHintSpot(const HintScene& root, const HintSpot& spot, const HintT
             if (!from.found) return {};
             return {true, from.at + spot.point, from.node};
         case HintFind::Picture:
+            return pick(root, showsPicture(spot.picture), referencePoint(root, spot, from), keep);
         case HintFind::NearestX:
-            return nearest(root, showsPicture(spot.picture), referencePoint(root, spot, from),
-                           spot.find == HintFind::NearestX, keep);
+            return pick(root, showsPicture(spot.picture), referencePoint(root, spot, from), keep,
+                           Measure::NearestX);
+        case HintFind::Farthest:
+            return pick(root, showsPicture(spot.picture), referencePoint(root, spot, from), keep,
+                           Measure::Farthest);
         case HintFind::SameTag: {
             if (!from.found || !from.node || from.node->tag() == 0) return {};
             const eng::Node* food = from.node;
@@ -118,12 +126,12 @@ HintTarget findHintSpot(const HintScene& root, const HintSpot& spot, const HintT
                 const auto* s = dynamic_cast<const eng::Sprite*>(&n);
                 return s && !s->hasPicture() && &n != food && n.tag() == food->tag() && !n.children().empty();
             };
-            return nearest(root, sameTag, from.at, false, keep);
+            return pick(root, sameTag, from.at, keep);
         }
         case HintFind::AtHeightOf:
         case HintFind::AtXOf: {
             if (!from.found) return {};
-            HintTarget t = nearest(root, showsPicture(spot.picture), from.at, false, keep);
+            HintTarget t = pick(root, showsPicture(spot.picture), from.at, keep);
             if (!t.found) return {};
             t.at = spot.find == HintFind::AtHeightOf ? eng::Vec2{from.at.x, t.at.y} : eng::Vec2{t.at.x, from.at.y};
             return t;
@@ -131,7 +139,7 @@ HintTarget findHintSpot(const HintScene& root, const HintSpot& spot, const HintT
         case HintFind::SideOf:
         case HintFind::BelowOf: {
             const eng::Vec2 ref = spot.ref ? referencePoint(root, spot, from) : spot.point;
-            HintTarget t = nearest(root, showsPicture(spot.picture), ref, false, keep);
+            HintTarget t = pick(root, showsPicture(spot.picture), ref, keep);
             if (!t.found) return {true, spot.point, nullptr};
             const bool first = spot.find == HintFind::SideOf ? t.at.x < kMidX : t.at.y < ref.y;
             t.at = first ? spot.point : mirrored(spot.point);

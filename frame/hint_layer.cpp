@@ -100,8 +100,8 @@ void HintLayer::addTouchWatch() {
         noticeTouch();
         return true;
     };
-    watch.onEnded = [this](const eng::Touch&) { fingerDown_ = false; };
-    watch.onCancelled = [this](const eng::Touch&) { fingerDown_ = false; };
+    watch.onEnded = [this](const eng::Touch&) { liftFinger(); };
+    watch.onCancelled = [this](const eng::Touch&) { liftFinger(); };
     addTouchListener(std::move(watch));
 }
 
@@ -115,9 +115,15 @@ void HintLayer::onEnter() {
 
 void HintLayer::noticeTouch() {
     fingerDown_ = true;
+    sinceTouch_ = 0;
     if (shown_ || !touched_) quiet_ = 0;
     touched_ = true;
     hide();
+}
+
+void HintLayer::liftFinger() {
+    fingerDown_ = false;
+    sinceTouch_ = 0;
 }
 
 bool HintLayer::gameCovered() const {
@@ -126,13 +132,14 @@ bool HintLayer::gameCovered() const {
            (level_->menu && level_->menu->isVisible());
 }
 
-// Points count towards retiring only once the child has touched: a bumper that scores on its own
-// has taught nothing.
+// Only the child's points count: those won with a finger down or soon after a touch. A bumper,
+// or a cat flying straight into a fish, scores on its own and has taught nothing.
 void HintLayer::countPoints() {
     if (!level_ || level_->score == lastScore_) return;
     lastScore_ = level_->score;
+    if (!touched_ || (!fingerDown_ && sinceTouch_ > kPointAfterTouch)) return;
     quiet_ = 0;
-    if (touched_ && ++points_ >= kPointsToRetire) retired_ = true;
+    if (++points_ >= kPointsToRetire) retired_ = true;
 }
 
 void HintLayer::tick(float dt) {
@@ -140,6 +147,7 @@ void HintLayer::tick(float dt) {
         hide();
         return;
     }
+    sinceTouch_ += dt;
     countPoints();
     if (retired_) {
         hide();

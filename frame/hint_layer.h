@@ -7,7 +7,8 @@
 // it plays no sound and draws no random numbers.
 //
 // When: 2 s after the screen is entered if the child has not touched; gone at once on any touch;
-// back after 6 s with no point; away for good after the child's third point in a game. Never over
+// back after 6 s with no point of the child's; away for good after the child's third point in a
+// game (points the game scores by itself, long after any touch, count for neither). Never over
 // the pause menu or the level-complete panel, and its clocks wait while the game is paused. While
 // a clock waits for the first touch, the hand taps the clock.
 #pragma once
@@ -26,6 +27,9 @@ class HintLayer : public eng::Layer {
     static constexpr float kFirstDelay = 2;  // seconds after entry, before any touch
     static constexpr float kAgainDelay = 6;  // seconds with no point after the hand went away
     static constexpr int kPointsToRetire = 3;
+    // A point this long after the finger lifted is still the child's (a melon in flight, a ball
+    // of ice cream riding to the mouth); later ones the game scored by itself.
+    static constexpr float kPointAfterTouch = 4;
 
     // Adds a hint layer for `game` (a menu or level layer already in `scene`) when hints are on.
     // `level` is the game's frame for mini-games, null on a menu. Returns it, or null when off.
@@ -49,6 +53,7 @@ class HintLayer : public eng::Layer {
     bool gameCovered() const;
     void countPoints();
     void noticeTouch();
+    void liftFinger();
     void hide();
     void show();
     void animate(float dt);
@@ -71,6 +76,7 @@ class HintLayer : public eng::Layer {
     float quiet_ = 0;        // seconds since entry, the last point or the hand was sent away
     bool touched_ = false;   // the child has touched this screen
     bool fingerDown_ = false;
+    float sinceTouch_ = 0;  // seconds since the last touch began or ended
     int lastScore_ = 0;
     int points_ = 0;  // points won since the child first touched
     bool retired_ = false;
