@@ -23,7 +23,8 @@ const char* const kClouds = "TuchkyLevel/tuchka1.png|TuchkyLevel/tuchka2.png";
 const char* const kFruit = "JirafLevel/apple.png|JirafLevel/grusha.png";
 const char* const kBalls = "Pinball_level/shar*.png";
 const char* const kPrey = "FlycatLevel/fish1.png|FlycatLevel/fish2.png|FlycatLevel/fish_cl.png";
-const char* const kVegetables = "KastrLevel/luk1.png|KastrLevel/kap1.png|KastrLevel/pom1.png|KastrLevel/kart1.png";
+const char* const kVegetables =
+    "KastrLevel/luk1.png|KastrLevel/kap1.png|KastrLevel/pom1.png|KastrLevel/kart1.png";
 const char* const kInsects = "HamelLevel/muha1.png|HamelLevel/juk2.png|HamelLevel/juk3.png";
 
 // Where the melon is pulled to from its rest: back and down, away from the hippo.
@@ -45,7 +46,7 @@ const HintRow kLevelHints[kLevelCount] = {
 {"puzyr_level",    G::Tap,  picture("PuzyrLevel/candy*.png", nullptr, {900, 500}),                                   none(),                                                                {}},
 {"kolobok_level",  G::Tap,  picture("KolobokLevel/kolob1.png", nullptr, {640, 384}),                                 none(),                                                                {}},
 {"kastr_level",    G::Drag, picture("KastrLevel/plita.png", nullptr, {440, 100}),                                    spot(F::AtXOf, kVegetables, nullptr, {}),                              {}},
-{"hamel_level",    G::Tap,  picture(kInsects, "HamelLevel/golova.png", {640, 500}),                                  none(),                                                                {}},
+{"hamel_level",    G::Tap,  picture(kInsects, nullptr, {640, 480}),                                                  none(),                                                                {}},
 {"Skakalka_level", G::Tap,  picture("SkakalkaLevel/body.png", nullptr, {640, 384}),                                  none(),                                                                {"SkakalkaLevel/skak.png", 95, 150}},
 {"icecream_level", G::Tap,  spot(F::NearestX, "IcecreamLevel/s1.png", "IcecreamLevel/chasha1.png", {1280, 300}),     none(),                                                                {}},
 };

@@ -49,7 +49,7 @@ using Accept = std::function<bool(const eng::Node&)>;
 enum class Measure { Nearest, NearestX, Farthest };
 
 HintTarget pick(const HintScene& root, const Accept& accept, eng::Vec2 near, const eng::Node* keep,
-                   Measure measure = Measure::Nearest) {
+                Measure measure = Measure::Nearest) {
     HintTarget best;
     float bestD = std::numeric_limits<float>::max();
     eachShown(root, [&](const eng::Node& n) {
@@ -115,10 +115,10 @@ HintTarget findHintSpot(const HintScene& root, const HintSpot& spot, const HintT
             return pick(root, showsPicture(spot.picture), referencePoint(root, spot, from), keep);
         case HintFind::NearestX:
             return pick(root, showsPicture(spot.picture), referencePoint(root, spot, from), keep,
-                           Measure::NearestX);
+                        Measure::NearestX);
         case HintFind::Farthest:
             return pick(root, showsPicture(spot.picture), referencePoint(root, spot, from), keep,
-                           Measure::Farthest);
+                        Measure::Farthest);
         case HintFind::SameTag: {
             if (!from.found || !from.node || from.node->tag() == 0) return {};
             const eng::Node* food = from.node;
@@ -133,7 +133,8 @@ HintTarget findHintSpot(const HintScene& root, const HintSpot& spot, const HintT
             if (!from.found) return {};
             HintTarget t = pick(root, showsPicture(spot.picture), from.at, keep);
             if (!t.found) return {};
-            t.at = spot.find == HintFind::AtHeightOf ? eng::Vec2{from.at.x, t.at.y} : eng::Vec2{t.at.x, from.at.y};
+            t.at = spot.find == HintFind::AtHeightOf ? eng::Vec2{from.at.x, t.at.y}
+                                                     : eng::Vec2{t.at.x, from.at.y};
             return t;
         }
         case HintFind::SideOf:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "app/hint_switch.h"
 #include "frame/LevelLayer.h"
@@ -16,21 +17,25 @@ const eng::Vec2 kFingertip{0.3f, 0.96f};  // of the picture's box
 const char* const kLayerName = "hint";
 
 // ---- the loop, in seconds; slow enough for a small child to follow ----
-constexpr float kGlide = 0.5f;      // from the rest place to the target
-constexpr float kTapPress = 0.35f;  // finger down on a tap
-constexpr float kHoldPress = 1.6f;  // finger down on a hold
-constexpr float kDragPress = 0.3f;  // finger down before a drag slides
-constexpr float kSlide = 1.3f;      // a drag's slide
-constexpr float kLift = 0.45f;      // back towards the rest place
-constexpr float kRest = 0.5f;       // out of the way before the next round
-constexpr float kCueWait = 3;       // longest hover waiting for a cue before pressing anyway
+constexpr float kGlide = 0.5f;         // from the rest place to the target
+constexpr float kTapPress = 0.35f;     // finger down on a tap
+constexpr float kHoldPress = 1.6f;     // finger down on a hold
+constexpr float kDragPress = 0.3f;     // finger down before a drag slides
+constexpr float kSlide = 1.3f;         // a drag's slide
+constexpr float kLift = 0.45f;         // back towards the rest place
+constexpr float kRest = 0.5f;          // out of the way before the next round
+constexpr float kCueWait = 3;          // longest hover waiting for a cue before pressing anyway
 const eng::Vec2 kRestOffset{70, -90};  // where the hand waits, below and right of the target
+// A target this near the bottom edge is pointed at from above, the hand turned over, so that the
+// hand stays on the screen.
+constexpr float kLowTarget = 150;
+constexpr float kTurnedOver = 180;
 
 // ---- marks ----
 constexpr float kRingFrom = 18, kRingTo = 58;  // radius of the press ring, growing
 constexpr int kRingSegments = 28;
-const eng::Color4F kRingGlow{1, 0.95f, 0.55f, 0.55f};
-const eng::Color4F kRingLine{1, 1, 1, 0.85f};
+const eng::Color4F kRingGlow{1, 1, 1, 0.55f};         // shows on dark pictures
+const eng::Color4F kRingLine{1, 0.72f, 0.15f, 0.9f};  // and this on light ones
 const eng::Color4F kTrail{1, 1, 1, 0.4f};
 constexpr float kTrailWidth = 16;
 constexpr float kTwoPi = 6.2831853f;
@@ -55,21 +60,27 @@ eng::Sprite* handSprite(const char* picture, const char* name) {
 }  // namespace
 
 HintLayer* HintLayer::addTo(eng::Scene* scene, const HintRow& row, const eng::Node* game,
-                            const LevelLayer* level) {
+                            const LevelLayer* level, CoveredFn covered) {
     if (!hintsEnabled()) return nullptr;
-    HintLayer* hint = create(row, game, level);
+    HintLayer* hint = create(row, game, level, std::move(covered));
     scene->addChild(hint);
     return hint;
 }
 
-HintLayer* HintLayer::create(const HintRow& row, const eng::Node* game, const LevelLayer* level) {
-    HintLayer* h = new HintLayer(row, game, level);
+HintLayer* HintLayer::create(const HintRow& row, const eng::Node* game, const LevelLayer* level,
+                             CoveredFn covered) {
+    HintLayer* h = new HintLayer(row, game, level, std::move(covered));
     h->build();
     return h;
 }
 
-HintLayer::HintLayer(const HintRow& row, const eng::Node* game, const LevelLayer* level)
-    : row_(row), scene_{game, {}}, level_(level), clockRow_(row), active_(&row) {}
+HintLayer::HintLayer(const HintRow& row, const eng::Node* game, const LevelLayer* level, CoveredFn covered)
+    : row_(row),
+      scene_{game, {}},
+      level_(level),
+      covered_(std::move(covered)),
+      clockRow_(row),
+      active_(&row) {}
 
 void HintLayer::build() {
     setName(kLayerName);
@@ -127,6 +138,7 @@ void HintLayer::liftFinger() {
 }
 
 bool HintLayer::gameCovered() const {
+    if (covered_ && covered_()) return true;
     if (!level_) return false;
     return level_->is_finished || level_->is_ending || level_->isPaused() ||
            (level_->menu && level_->menu->isVisible());
@@ -234,9 +246,13 @@ void HintLayer::animate(float dt) {
                                                                 : kDragPress + kSlide;
     const eng::Vec2 start = from_.at;
     const eng::Vec2 end = active_->gesture == HintGesture::Drag ? to_.at : from_.at;
+    const bool fromAbove = std::min(start.y, end.y) < kLowTarget;
+    const eng::Vec2 rest = fromAbove ? -kRestOffset : kRestOffset;
+    hand_->setRotation(fromAbove ? kTurnedOver : 0);
+    handDown_->setRotation(fromAbove ? kTurnedOver : 0);
     marks_->clear();
     if (t_ < kGlide) {
-        pose(lerp(start + kRestOffset, start, smooth(t_ / kGlide)), false, 0);
+        pose(lerp(start + rest, start, smooth(t_ / kGlide)), false, 0);
     } else if (t_ < kGlide + press) {
         const float into = t_ - kGlide;
         eng::Vec2 at = start;
@@ -249,9 +265,9 @@ void HintLayer::animate(float dt) {
         pose(at, true, grow);
     } else if (t_ < kGlide + press + kLift) {
         if (active_->gesture == HintGesture::Drag) drawTrail(start, end);
-        pose(lerp(end, end + kRestOffset, smooth((t_ - kGlide - press) / kLift)), false, 0);
+        pose(lerp(end, end + rest, smooth((t_ - kGlide - press) / kLift)), false, 0);
     } else {
-        pose(end + kRestOffset, false, 0);
+        pose(end + rest, false, 0);
     }
 }
 

@@ -13,6 +13,8 @@
 // a clock waits for the first touch, the hand taps the clock.
 #pragma once
 
+#include <functional>
+
 #include "app/level_hints.h"
 #include "engine/draw_node.h"
 #include "engine/layer.h"
@@ -31,11 +33,16 @@ class HintLayer : public eng::Layer {
     // of ice cream riding to the mouth); later ones the game scored by itself.
     static constexpr float kPointAfterTouch = 4;
 
+    // Whether something the screen shows over itself (a menu's question for grown-ups) hides
+    // the hand's target.
+    using CoveredFn = std::function<bool()>;
+
     // Adds a hint layer for `game` (a menu or level layer already in `scene`) when hints are on.
     // `level` is the game's frame for mini-games, null on a menu. Returns it, or null when off.
     static HintLayer* addTo(eng::Scene* scene, const HintRow& row, const eng::Node* game,
-                            const LevelLayer* level = nullptr);
-    static HintLayer* create(const HintRow& row, const eng::Node* game, const LevelLayer* level);
+                            const LevelLayer* level = nullptr, CoveredFn covered = nullptr);
+    static HintLayer* create(const HintRow& row, const eng::Node* game, const LevelLayer* level,
+                             CoveredFn covered = nullptr);
 
     bool handShown() const { return shown_; }
     bool pressing() const { return pressing_; }
@@ -45,7 +52,7 @@ class HintLayer : public eng::Layer {
     void onEnter() override;
 
   private:
-    HintLayer(const HintRow& row, const eng::Node* game, const LevelLayer* level);
+    HintLayer(const HintRow& row, const eng::Node* game, const LevelLayer* level, CoveredFn covered);
     void build();
     void skipFrameNodes();
     void addTouchWatch();
@@ -67,6 +74,7 @@ class HintLayer : public eng::Layer {
     const HintRow& row_;
     HintScene scene_;
     const LevelLayer* level_;
+    CoveredFn covered_;
     eng::Sprite* hand_ = nullptr;
     eng::Sprite* handDown_ = nullptr;
     eng::DrawNode* marks_ = nullptr;  // the ring under a press and the trail of a drag

@@ -85,7 +85,7 @@ eng::Scene* MainMenuScene::createScene() {
     scene->setKeepsPictures(true);
     MainMenuScene* layer = create();
     scene->addChild(layer);
-    HintLayer::addTo(scene, mainMenuHint(), layer);
+    HintLayer::addTo(scene, mainMenuHint(), layer, nullptr, [layer] { return layer->gateOpen(); });
     return scene;
 }
 

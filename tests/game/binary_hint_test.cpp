@@ -32,7 +32,8 @@ class BinaryHint : public BinaryFixture, public ::testing::WithParamInterface<in
     std::pair<Json, Json> play(int level, bool hints) {
         std::error_code ec;
         fs::remove_all(dir_ / "data", ec);  // the first run's best score must not show in the second
-        const std::string script = "wait 2.7s\ndump start.json\n" + levelScript(std::string(levelInfo(level).className) + ".txt") +
+        const std::string script = "wait 2.7s\ndump start.json\n" +
+                                   levelScript(std::string(levelInfo(level).className) + ".txt") +
                                    "\ndump end.json\n";
         std::vector<std::string> extra{"--level", std::to_string(level)};
         if (!hints) extra.push_back("--no-hints");
@@ -65,4 +66,6 @@ TEST_P(BinaryHint, DumpsWithAndWithoutHintsDifferOnlyInTheHintLayer) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BinaryEveryLevel, BinaryHint, ::testing::Range(0, kLevelCount),
-                         [](const ::testing::TestParamInfo<int>& p) { return std::string(levelInfo(p.param).className); });
+                         [](const ::testing::TestParamInfo<int>& p) {
+                             return std::string(levelInfo(p.param).className);
+                         });

@@ -82,7 +82,8 @@ TEST(HintTable, PicturePatternsMatchAlternativesAndOneWildcard) {
         {"MainMenu/_level.png", "MainMenu/*_level.png", true},
         {"a.png", "x.png|*", true},
     };
-    for (const Case& c : cases) EXPECT_EQ(hintPictureMatches(c.path, c.pattern), c.matches) << c.path << " ~ " << c.pattern;
+    for (const Case& c : cases)
+        EXPECT_EQ(hintPictureMatches(c.path, c.pattern), c.matches) << c.path << " ~ " << c.pattern;
 }
 
 TEST(HintCommandLine, NoHintsIsAFlagForOneRun) {
@@ -189,7 +190,8 @@ TEST_F(ScenarioHint, ClockLevelTapsTheClockThenDragsFoodToItsAnimal) {
     pushLevel(4);
     stepSeconds(2.05f);
     ASSERT_TRUE(waitForPress());
-    EXPECT_TRUE(near(hint()->fingertip(), kClockCentre)) << hint()->fingertip().x << "," << hint()->fingertip().y;
+    EXPECT_TRUE(near(hint()->fingertip(), kClockCentre))
+        << hint()->fingertip().x << "," << hint()->fingertip().y;
 
     touchAt(kClockCentre);
     ASSERT_TRUE(stepUntil([this] { return level()->is_running; }, 120));
@@ -202,7 +204,8 @@ TEST_F(ScenarioHint, ClockLevelTapsTheClockThenDragsFoodToItsAnimal) {
     const eng::Vec2 lift = hint()->fingertip();
     bool onItsAnimal = false;
     for (eng::Node* n : level()->children())
-        if (n->tag() == food->tag() && !n->children().empty() && std::fabs(hintWorldCentre(*n).x - lift.x) < 40)
+        if (n->tag() == food->tag() && !n->children().empty() &&
+            std::fabs(hintWorldCentre(*n).x - lift.x) < 40)
             onItsAnimal = true;
     EXPECT_TRUE(onItsAnimal) << "lifted at " << lift.x << "," << lift.y;
 }
@@ -293,12 +296,23 @@ TEST_F(ScenarioHint, MenusPointAtThePlayButtonAndTheCentreBox) {
     eng::director().runWithScene(createFirstScene());
     stepSeconds(2.05f);
     ASSERT_TRUE(waitForPress());
-    EXPECT_NE(pictureAt(runningScene()->children()[0], "MainMenu/play_but.png", hint()->fingertip()), nullptr);
+    EXPECT_NE(pictureAt(runningScene()->children()[0], "MainMenu/play_but.png", hint()->fingertip()),
+              nullptr);
 
+    // The question for grown-ups covers the menu: the hand waits until it is gone.
+    stepSeconds(0.5f);
+    touchAt({640, 54});  // the privacy button
+    expectNoHandFor(10);
+    back();
+    stepSeconds(6.1f);
+    EXPECT_TRUE(hint()->handShown());
+
+    ASSERT_TRUE(waitForPress());
     touchAt(hint()->fingertip());
     step(30);
     ASSERT_EQ(runningScene()->children()[1]->name(), "hint");
     stepSeconds(2.05f);
     ASSERT_TRUE(waitForPress());
-    EXPECT_TRUE(near(hint()->fingertip(), {640, 384}, 2)) << hint()->fingertip().x << "," << hint()->fingertip().y;
+    EXPECT_TRUE(near(hint()->fingertip(), {640, 384}, 2))
+        << hint()->fingertip().x << "," << hint()->fingertip().y;
 }
