@@ -120,6 +120,32 @@ class ScenarioHint : public ScenarioFixture {
         }
     }
     void touchAt(eng::Vec2 p) { tap(p.x, p.y); }
+    // A child copying the hand the moment it presses: down on its target and, for a drag, along to
+    // where it would slide (the hand itself goes at the touch), then up.
+    void copyTheHand(const HintRow& row) {
+        ASSERT_TRUE(waitForPress(60 * 10));
+        const eng::Vec2 start = hint()->fingertip();
+        eng::Vec2 end = start;
+        if (row.gesture == HintGesture::Drag) {
+            const HintTarget from{true, start, pictureAt(level(), row.from.picture, start)};
+            const HintTarget to = findHintSpot(HintScene{level(), {}}, row.to, from);
+            ASSERT_TRUE(to.found);
+            end = to.at;
+        }
+        down(start.x, start.y);
+        const int frames = row.gesture == HintGesture::Tap ? 1 : 30;
+        for (int f = 1; f <= frames; ++f) {
+            step();
+            const float u = static_cast<float>(f) / frames;
+            move(start.x + (end.x - start.x) * u, start.y + (end.y - start.y) * u);
+        }
+        up(end.x, end.y);
+    }
+    void startTheClock() {
+        stepSeconds(0.5f);
+        touchAt(kClockCentre);
+        ASSERT_TRUE(stepUntil([this] { return level()->is_running; }, 120));
+    }
 };
 
 TEST_F(ScenarioHint, TheHintLayerComesAfterTheLevelLayerAndIsAbsentWhenSwitchedOff) {
@@ -262,6 +288,28 @@ TEST_F(ScenarioHint, DoingWhatTheHandShowsScoresAndAfterThreePointsItStaysAway) 
 
 // The same seed and the same touches, with the hand and without: the level's nodes, score and
 // sounds come out the same, frame for frame.
+// Copying the hand works in the games where one gesture answers within seconds: the hand shows a
+// gesture that works, on a target that counts. A candy on the left wins nothing yet (it is knocked
+// across, to be tapped again on the right), so there the knock's sound is what shows it worked.
+TEST_F(ScenarioHint, CopyingTheHandWorks) {
+    const struct {
+        int level;
+        const char* sound;  // null: a point
+    } rows[] = {{0, nullptr}, {1, nullptr}, {2, nullptr}, {4, nullptr}, {9, "klok"}, {12, nullptr}};
+    for (const auto& row : rows) {
+        pushLevel(row.level);
+        if (level()->clock) startTheClock();
+        const auto worked = [&] { return row.sound ? countEffect(row.sound) > 0 : level()->score > 0; };
+        int tries = 0;
+        while (!worked() && tries++ < 3) {
+            copyTheHand(levelHint(row.level));
+            stepUntil(worked, 60 * 3);
+        }
+        EXPECT_TRUE(worked()) << levelInfo(row.level).className;
+        EXPECT_LE(tries, 2) << levelInfo(row.level).className << ": copying the hand rarely works";
+    }
+}
+
 TEST_F(ScenarioHint, TheGameIsTheSameWithAndWithoutTheHand) {
     // Not the flying cat or the ice cream: their speed-ups carry over from one game to the next in
     // the same process (the binary test below covers them, one process a run).
