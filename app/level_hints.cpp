@@ -30,6 +30,10 @@ const char* const kInsects = "HamelLevel/muha1.png|HamelLevel/juk2.png|HamelLeve
 // Where the melon is pulled to from its rest: back and down, away from the hippo.
 constexpr eng::Vec2 kMelonPull{-130, -120};
 
+// The rope passes under the feet at 180 degrees. A jump (0.5 s) started 19 to 30 rope ticks
+// (1/70 s) before that clears it; the middle of that, so a copying child has a little slack.
+const HintCue kRopeCue{"SkakalkaLevel/skak.png", 180, 0.30f, 0.40f};
+
 // clang-format off
 // screen, gesture, from (the press), to (a drag's end), cue (when the press must come)
 const HintRow kLevelHints[kLevelCount] = {
@@ -47,7 +51,7 @@ const HintRow kLevelHints[kLevelCount] = {
 {"kolobok_level",  G::Tap,  picture("KolobokLevel/kolob1.png", nullptr, {640, 384}),                                 none(),                                                                {}},
 {"kastr_level",    G::Drag, picture("KastrLevel/plita.png", nullptr, {440, 100}),                                    spot(F::AtXOf, kVegetables, nullptr, {}),                              {}},
 {"hamel_level",    G::Tap,  picture(kInsects, nullptr, {640, 480}),                                                  none(),                                                                {}},
-{"Skakalka_level", G::Tap,  picture("SkakalkaLevel/body.png", nullptr, {640, 384}),                                  none(),                                                                {"SkakalkaLevel/skak.png", 95, 150}},
+{"Skakalka_level", G::Tap,  picture("SkakalkaLevel/body.png", nullptr, {640, 384}),                                  none(),                                                                kRopeCue},
 {"icecream_level", G::Tap,  spot(F::NearestX, "IcecreamLevel/s1.png", "IcecreamLevel/chasha1.png", {1280, 300}),     none(),                                                                {}},
 };
 

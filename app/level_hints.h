@@ -36,12 +36,13 @@ struct HintSpot {
     eng::Vec2 point{640, 384};
 };
 
-// The hand presses only while the cue holds: a shown sprite of `picture` turned about the x axis
-// by `minTurn` to `maxTurn` degrees (the rope coming round in front, just before the feet).
+// The hand presses only at the cue's moment: when a shown sprite of `picture`, turning about the
+// x axis, will reach `angle` (modulo 360) in `leadMin` to `leadMax` seconds. For the rope that is
+// the jump's length ahead of the rope passing under the feet, whatever its speed.
 struct HintCue {
-    const char* picture = nullptr;  // null: no cue, the hand keeps its own rhythm
-    float minTurn = 0;
-    float maxTurn = 0;
+    const char* picture = nullptr;   // null: no cue, the hand keeps its own rhythm
+    float angle = 0;                 // degrees
+    float leadMin = 0, leadMax = 0;  // seconds
 };
 
 struct HintRow {

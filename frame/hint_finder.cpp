@@ -150,13 +150,14 @@ HintTarget findHintSpot(const HintScene& root, const HintSpot& spot, const HintT
     return {};
 }
 
-bool hintCueHolds(const HintScene& root, const HintCue& cue) {
-    if (!cue.picture) return true;
-    bool holds = false;
+bool hintCueAngle(const HintScene& root, const HintCue& cue, float& angle) {
+    if (!cue.picture) return false;
+    bool found = false;
     const Accept shows = showsPicture(cue.picture);
     eachShown(root, [&](const eng::Node& n) {
-        if (holds || !shows(n)) return;
-        holds = n.rotationX() >= cue.minTurn && n.rotationX() < cue.maxTurn;
+        if (found || !shows(n)) return;
+        angle = n.rotationX();
+        found = true;
     });
-    return holds;
+    return found;
 }

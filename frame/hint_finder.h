@@ -29,8 +29,8 @@ bool hintPictureMatches(const std::string& path, const char* pattern);
 HintTarget findHintSpot(const HintScene& scene, const HintSpot& spot, const HintTarget& from,
                         const eng::Node* keep = nullptr);
 
-// Whether the row's cue holds now (true for rows without one).
-bool hintCueHolds(const HintScene& scene, const HintCue& cue);
+// The turn about the x axis of the cue's shown sprite, if one is shown.
+bool hintCueAngle(const HintScene& scene, const HintCue& cue, float& angle);
 
 // The centre of a node's content in world units.
 eng::Vec2 hintWorldCentre(const eng::Node& n);

@@ -160,6 +160,7 @@ void HintLayer::tick(float dt) {
         return;
     }
     sinceTouch_ += dt;
+    cueClock_.observe(scene_, row_.cue, dt);
     countPoints();
     if (retired_) {
         hide();
@@ -225,7 +226,7 @@ float HintLayer::cycleLength() const {
 void HintLayer::animate(float dt) {
     if (t_ < kGlide || cueMet_) {
         t_ += dt;
-    } else if (hintCueHolds(scene_, active_->cue) || hover_ >= kCueWait) {
+    } else if (cueClock_.due(active_->cue) || hover_ >= kCueWait) {
         cueMet_ = true;
     } else {
         hover_ += dt;  // over the target, waiting for the moment to press

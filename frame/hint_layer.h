@@ -20,6 +20,7 @@
 #include "engine/layer.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
+#include "frame/hint_cue.h"
 #include "frame/hint_finder.h"
 
 class LevelLayer;
@@ -93,5 +94,6 @@ class HintLayer : public eng::Layer {
     float t_ = 0;      // seconds into the gesture's loop
     float hover_ = 0;  // seconds spent waiting for the cue this round
     bool cueMet_ = true;
+    HintCueClock cueClock_;
     HintTarget from_, to_;
 };

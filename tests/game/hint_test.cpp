@@ -17,6 +17,7 @@
 #include "frame/Menu1.h"
 #include "frame/hint_finder.h"
 #include "frame/hint_layer.h"
+#include "levels/Skakalka_level.h"
 #include "platform/cli.h"
 #include "platform/dump.h"
 #include "tests/game/test_support.h"
@@ -295,7 +296,8 @@ TEST_F(ScenarioHint, CopyingTheHandWorks) {
     const struct {
         int level;
         const char* sound;  // null: a point
-    } rows[] = {{0, nullptr}, {1, nullptr}, {2, nullptr}, {4, nullptr}, {9, "klok"}, {12, nullptr}};
+    } rows[] = {{0, nullptr}, {1, nullptr},  {2, nullptr}, {4, nullptr},
+                {9, "klok"},  {12, nullptr}, {13, nullptr}};
     for (const auto& row : rows) {
         pushLevel(row.level);
         if (level()->clock) startTheClock();
@@ -308,6 +310,31 @@ TEST_F(ScenarioHint, CopyingTheHandWorks) {
         EXPECT_TRUE(worked()) << levelInfo(row.level).className;
         EXPECT_LE(tries, 2) << levelInfo(row.level).className << ": copying the hand rarely works";
     }
+}
+
+// The rope: the hand taps a jump's length before the rope passes under the feet, at whatever
+// speed it turns, so a jump started with it clears the rope.
+TEST_F(ScenarioHint, ARopeJumpCopiedFromTheHandClearsTheRope) {
+    pushLevel(13);
+    startTheClock();
+    auto* rope = static_cast<Skakalka_level*>(level());
+    int cleared = 0, rounds = 0;
+    while (rounds < 4) {
+        ASSERT_TRUE(waitForPress(60 * 10));
+        if (rope->struck) {  // a strike from before is still playing: no jump this round
+            ASSERT_TRUE(stepUntil([this] { return !hint()->pressing(); }, 120));
+            continue;
+        }
+        ++rounds;
+        touchAt(hint()->fingertip());
+        bool struck = false;
+        for (int f = 0; f < 28 && !struck; ++f) {  // past the rope's next pass under the feet
+            step();
+            struck = rope->struck;
+        }
+        cleared += !struck;
+    }
+    EXPECT_GE(cleared, 3);
 }
 
 TEST_F(ScenarioHint, TheGameIsTheSameWithAndWithoutTheHand) {
