@@ -34,8 +34,12 @@ constexpr eng::Vec2 kMelonPull{-130, -120};
 // (1/70 s) before that clears it; the middle of that, so a copying child has a little slack.
 const HintCue kRopeCue{"SkakalkaLevel/skak.png", 180, 0.30f, 0.40f};
 
+// Pinball's bumpers score on their own a moment after any flip or launch: only a point close on a
+// tap is the child's.
+constexpr float kPinballPointWindow = 0.5f;
+
 // clang-format off
-// screen, gesture, from (the press), to (a drag's end), cue (when the press must come)
+// screen, gesture, from (the press), to (a drag's end), cue (when the press must come), the child's points' window
 const HintRow kLevelHints[kLevelCount] = {
 // screen            gesture  from                                                                                       to                                                                     cue
 {"AlienAttack",    G::Tap,  picture(kSheep, "AlienLevel/tarelka.png", {640, 200}),                                   none(),                                                                {}},
@@ -45,7 +49,7 @@ const HintRow kLevelHints[kLevelCount] = {
 {"edyat_level",    G::Drag, picture(kFood, nullptr, {700, 60}),                                                      spot(F::SameTag, nullptr, nullptr, {}),                                {}},
 {"TuchkyLevel",    G::Tap,  picture(kClouds, nullptr, {640, 600}),                                                   none(),                                                                {}},
 {"jiraf_level",    G::Drag, picture("JirafLevel/golova.png|JirafLevel/golova2.png", nullptr, {640, 384}),           spot(F::AtHeightOf, kFruit, nullptr, {}),                              {}},
-{"Pinball_level",  G::Tap,  spot(F::SideOf, kBalls, nullptr, {420, 160}),                                            none(),                                                                {}},
+{"Pinball_level",  G::Tap,  spot(F::SideOf, kBalls, nullptr, {420, 160}),                                            none(),                                                                {}, kPinballPointWindow},
 {"Flycat_level",   G::Hold, spot(F::BelowOf, kPrey, "FlycatLevel/kot3.png", {80, 80}),                               none(),                                                                {}},
 {"puzyr_level",    G::Tap,  picture("PuzyrLevel/candy*.png", nullptr, {900, 500}),                                   none(),                                                                {}},
 {"kolobok_level",  G::Tap,  picture("KolobokLevel/kolob1.png", nullptr, {640, 384}),                                 none(),                                                                {}},

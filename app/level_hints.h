@@ -45,12 +45,18 @@ struct HintCue {
     float leadMin = 0, leadMax = 0;  // seconds
 };
 
+// A point is the child's when it comes with a finger down or within this many seconds after one
+// lifts (a melon in flight, a ball of ice cream riding to the mouth); later ones the game scored by
+// itself and count for nothing.
+constexpr float kChildPointWindow = 4;
+
 struct HintRow {
     const char* screen;  // the class of the screen, for reading the table
     HintGesture gesture;
     HintSpot from;
     HintSpot to;
     HintCue cue;
+    float pointWindow = kChildPointWindow;  // seconds
 };
 
 const HintRow& levelHint(int level);  // level must be 0-14

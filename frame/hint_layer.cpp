@@ -144,12 +144,12 @@ bool HintLayer::gameCovered() const {
            (level_->menu && level_->menu->isVisible());
 }
 
-// Only the child's points count: those won with a finger down or soon after a touch. A bumper,
-// or a cat flying straight into a fish, scores on its own and has taught nothing.
+// Only the child's points count: those won with a finger down or soon after a touch (the row's
+// window). A bumper, or a cat flying straight into a fish, scores on its own and taught nothing.
 void HintLayer::countPoints() {
     if (!level_ || level_->score == lastScore_) return;
     lastScore_ = level_->score;
-    if (!touched_ || (!fingerDown_ && sinceTouch_ > kPointAfterTouch)) return;
+    if (!touched_ || (!fingerDown_ && sinceTouch_ > row_.pointWindow)) return;
     quiet_ = 0;
     if (++points_ >= kPointsToRetire) retired_ = true;
 }

@@ -30,9 +30,6 @@ class HintLayer : public eng::Layer {
     static constexpr float kFirstDelay = 2;  // seconds after entry, before any touch
     static constexpr float kAgainDelay = 6;  // seconds with no point after the hand went away
     static constexpr int kPointsToRetire = 3;
-    // A point this long after the finger lifted is still the child's (a melon in flight, a ball
-    // of ice cream riding to the mouth); later ones the game scored by itself.
-    static constexpr float kPointAfterTouch = 4;
 
     // Whether something the screen shows over itself (a menu's question for grown-ups) hides
     // the hand's target.
