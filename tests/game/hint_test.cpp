@@ -312,6 +312,17 @@ TEST_F(ScenarioHint, CopyingTheHandWorks) {
     }
 }
 
+// Points the game scores by itself (pinball's bumpers after the launch) are not the child's: the
+// hand keeps coming back.
+TEST_F(ScenarioHint, PointsTheGameScoresByItselfDoNotSendTheHandAway) {
+    pushLevel(7);
+    stepSeconds(0.5f);
+    touchAt({640, 300});  // the launch
+    ASSERT_TRUE(stepUntil([this] { return level()->score >= 15; }, 60 * 30));
+    EXPECT_FALSE(hint()->retired());
+    EXPECT_TRUE(stepUntil([this] { return hint()->handShown(); }, 60 * 7));
+}
+
 // The rope: the hand taps a jump's length before the rope passes under the feet, at whatever
 // speed it turns, so a jump started with it clears the rope.
 TEST_F(ScenarioHint, ARopeJumpCopiedFromTheHandClearsTheRope) {
