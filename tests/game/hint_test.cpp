@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "app/globals.h"
 #include "app/hint_switch.h"
 #include "app/level_hints.h"
 #include "app/level_registry.h"
@@ -235,6 +236,22 @@ TEST_F(ScenarioHint, ClockLevelTapsTheClockThenDragsFoodToItsAnimal) {
             std::fabs(hintWorldCentre(*n).x - lift.x) < 40)
             onItsAnimal = true;
     EXPECT_TRUE(onItsAnimal) << "lifted at " << lift.x << "," << lift.y;
+}
+
+// Every game whose clock waits for a first touch: the hand's first press is on the clock, and a
+// tap where it presses starts the game.
+TEST_F(ScenarioHint, WhereAClockWaitsTheHandTapsItAndThatStartsTheGame) {
+    for (int index = 0; index < kLevelCount; ++index) {
+        if (levelInfo(index).clock != ClockMode::AtEntry) continue;
+        eng::director().reset();
+        resetGlobals();
+        eng::rng().seed(1);
+        pushLevel(index);
+        ASSERT_TRUE(waitForPress()) << levelInfo(index).className;
+        EXPECT_TRUE(near(hint()->fingertip(), kClockCentre)) << levelInfo(index).className;
+        touchAt(hint()->fingertip());
+        EXPECT_TRUE(stepUntil([this] { return level()->is_running; }, 60)) << levelInfo(index).className;
+    }
 }
 
 // Hold: the half of the screen that dives or climbs, kept pressed, never a quick tap.
