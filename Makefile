@@ -17,11 +17,16 @@ PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-image-dev libsd
 PACKAGES += openclipart-svg librsvg2-dev
 # Music: tunes rendered with real instruments when the pack is generated.
 PACKAGES += libfluidsynth-dev timgm6mb-soundfont
+# Recorded animal calls (resources/recordings.tsv); 161 MB to fetch, 218 MB on disk.
+PACKAGES += tuxpaint-stamps-default
 
 # Only the tests need these: they check the desktop entry and the software-centre metadata.
 TEST_PACKAGES := appstream desktop-file-utils
+# Debian's packaging tools: make deb builds with them, and the tests build and check a package.
+DEB_PACKAGES := debhelper dpkg-dev fakeroot lintian
+TEST_PACKAGES += $(DEB_PACKAGES)
 
-.PHONY: run test deps test-deps build build-asan test-asan install clean soak soak-long fuzz
+.PHONY: run test deps test-deps build build-asan test-asan install uninstall deb clean soak soak-long fuzz
 
 # Without a display `make run` says so in one line before anything else. The check runs while make
 # reads this file, so make, stopped there as by Ctrl+C, adds no line of its own (status 130); a make
@@ -76,9 +81,20 @@ fuzz: deps $(FUZZ_BUILD)/build.ninja
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_settings fuzz_script
 	./tools/fuzz.sh --build $(FUZZ_BUILD) --runs 20000
 
-install: build
+# Only the game and its pack are built and installed; install_manifest.txt in the build tree lists
+# every file, and make uninstall removes exactly those.
+install: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target tinymeadow
 	cmake --install $(BUILD) --prefix $(PREFIX)
-	./tools/install-desktop-entry.sh $(PREFIX)
+
+uninstall:
+	./tools/uninstall.sh $(BUILD)/install_manifest.txt $(PREFIX)
+
+# tinymeadow_<version>_<arch>.deb in this folder, built by dpkg-buildpackage from a clean copy of
+# the source (tools/make-deb.sh).
+deb: deps
+	@./tools/ensure-packages.sh $(DEB_PACKAGES)
+	BUILD="$(BUILD)" JOBS="$(JOBS)" ./tools/make-deb.sh
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -5,6 +5,7 @@
 #include "app/globals.h"
 #include "app/level_registry.h"
 #include "app/sound.h"
+#include "app/volume.h"
 #include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/scene.h"
@@ -40,6 +41,7 @@ bool AppDelegate::applicationDidFinishLaunching(eng::Size frameSize, bool mute) 
 
     isMusicOn = eng::settings().getBool(kMusicOnKey, true);
     isSoundOn = eng::settings().getBool(kSoundOnKey, true);
+    readStoredVolumes();
     if (mute) {
         isMusicOn = false;
         isSoundOn = false;

@@ -1,5 +1,8 @@
 #include "app/globals.h"
 
+#include "app/child_lock.h"
+#include "app/volume.h"
+
 int curr_level = 0;
 bool isMusicOn = true;
 bool isSoundOn = true;
@@ -21,4 +24,7 @@ void resetGlobals() {
     curr_music.clear();
     gl_scX = 1.0f;
     gl_scY = 1.0f;
+    isChildLockOn = false;
+    musicVolume = kDefaultMusicVolume;
+    soundVolume = kDefaultSoundVolume;
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/globals.h"
+#include "app/play_budget.h"
 #include "engine/assets.h"
 #include "engine/director.h"
 #include "engine/settings.h"
@@ -65,22 +66,22 @@ constexpr float k36 = 1.0f / 36;
 
 // clang-format off
 const LevelInfo kLevels[kLevelCount] = {
-// idx class            music                         counter size icon   offset    cx   pz    mz    popup                        clock                  interval physics bgStop end picture
-{0,  "AlienAttack",    "FlyingMeSoftly",             "0000", 56, true,  {-10, 5}, 640, 0,    200,  kAlienPopup,                 ClockMode::None,       0,     0,   false, "AlienLevel/all_wins.png"},
-{1,  "apple_level",    "Theme1",                     "0000", 56, true,  {-10, 5}, 640, 2000, 2000, plain(kRed),                 ClockMode::NeverShown, 0,     0,   false, "AppleLevel/all_wins.png"},
-{2,  "Begemot_level",  "ExoticCruising",             "0000", 56, true,  {-10, 5}, 640, 2000, 2000, plain(kRed),                 ClockMode::AtEntry,    k12,   0,   false, "BegemotLevel/all_wins.png"},
-{3,  "LabirintLevel",  "ElBosqueEncantado_0",        "00:00", 45, false, {0, 0},   640, 2000, 2000, plain(kRed),                 ClockMode::None,       0,     0,   false, "LabirintLevel/all_win.png"},
-{4,  "edyat_level",    "copycat",                    "0000", 56, true,  {-5, 0},  640, 2000, 2000, plain(kYellow),              ClockMode::AtEntry,    k12,   0,   false, "EdyatLevel/all_wins.png"},
-{5,  "TuchkyLevel",    "PicnicBreeze",               "00:00", 45, false, {0, 0},   640, 2000, 2000, plain(kRed),                 ClockMode::None,       0,     0,   false, "TuchkyLevel/all_wins.png"},
-{6,  "jiraf_level",    "InTheForest",                "0000", 56, true,  {-5, 5},  640, 2000, 2000, twoColours(kRed, kYellow),   ClockMode::AtEntry,    k12,   0,   false, "JirafLevel/all_wins.png"},
-{7,  "Pinball_level",  "Mystical-Ocean-Puzzle-Game", "0000", 56, true,  {-10, 5}, 690, 2000, 2000, kPinballPopup,               ClockMode::None,       0,     2.0f, true, "Pinball_level/all_wins.png"},
-{8,  "Flycat_level",   "air1",                       "0000", 56, true,  {-10, 5}, 640, 2000, 2000, plain(kMagenta),             ClockMode::AtEntry,    0.05f, 0,   false, "FlycatLevel/all_wins.png"},
-{9,  "puzyr_level",    "copycat",                    "0000", 56, true,  {-10, 5}, 640, 2000, 2000, plain(kRed),                 ClockMode::AtEntry,    k12,   0,   false, "PuzyrLevel/all_wins.png"},
-{10, "kolobok_level",  "ice1",                       "0000", 56, true,  {-10, 5}, 640, 2000, 2000, plain(kMagenta),             ClockMode::NeverShown, 0,     0,   false, "KolobokLevel/all_wins.png"},
-{11, "kastr_level",    "m1",                         "0000", 56, true,  {-10, 5}, 640, 2000, 2000, plain(kRed),                 ClockMode::AtEntry,    k21,   0,   false, "KastrLevel/all_wins.png"},
-{12, "hamel_level",    "desert",                     "0000", 56, true,  {-10, 5}, 640, 2000, 2000, plain(kRed),                 ClockMode::AtEntry,    k36,   0,   false, "HamelLevel/all_wins.png"},
-{13, "Skakalka_level", "walk1",                      "0000", 56, true,  {-10, 5}, 640, 2000, 2000, plain(kMagenta),             ClockMode::AtEntry,    k24,   0,   false, "SkakalkaLevel/all_wins.png"},
-{14, "icecream_level", "bgum",                       "0000", 56, true,  {-10, 5}, 640, 2000, 2000, plain(kRed),                 ClockMode::AtEntry,    0.05f, 4.0f, false, "IcecreamLevel/all_wins.png"},
+// idx class            music                         counter size icon   offset    cx   pz    mz    popup                        clock                  interval physics end picture
+{0,  "AlienAttack",    "FlyingMeSoftly",             "0000", 56, true,  {-10, 5}, 640, 0,    200,  kAlienPopup,                 ClockMode::None,       0,     0,    "AlienLevel/all_wins.png"},
+{1,  "apple_level",    "Theme1",                     "0000", 56, true,  {-10, 5}, 640, 2000, 2000, plain(kRed),                 ClockMode::NeverShown, 0,     0,    "AppleLevel/all_wins.png"},
+{2,  "Begemot_level",  "ExoticCruising",             "0000", 56, true,  {-10, 5}, 640, 2000, 2000, plain(kRed),                 ClockMode::AtEntry,    k12,   0,    "BegemotLevel/all_wins.png"},
+{3,  "LabirintLevel",  "ElBosqueEncantado_0",        "00:00", 45, false, {0, 0},   640, 2000, 2000, plain(kRed),                 ClockMode::None,       0,     0,    "LabirintLevel/all_win.png"},
+{4,  "edyat_level",    "copycat",                    "0000", 56, true,  {-5, 0},  640, 2000, 2000, plain(kYellow),              ClockMode::AtEntry,    k12,   0,    "EdyatLevel/all_wins.png"},
+{5,  "TuchkyLevel",    "PicnicBreeze",               "00:00", 45, false, {0, 0},   640, 2000, 2000, plain(kRed),                 ClockMode::None,       0,     0,    "TuchkyLevel/all_wins.png"},
+{6,  "jiraf_level",    "InTheForest",                "0000", 56, true,  {-5, 5},  640, 2000, 2000, twoColours(kRed, kYellow),   ClockMode::AtEntry,    k12,   0,    "JirafLevel/all_wins.png"},
+{7,  "Pinball_level",  "Mystical-Ocean-Puzzle-Game", "0000", 56, true,  {-10, 5}, 690, 2000, 2000, kPinballPopup,               ClockMode::None,       0,     2.0f, "Pinball_level/all_wins.png"},
+{8,  "Flycat_level",   "air1",                       "0000", 56, true,  {-10, 5}, 640, 2000, 2000, plain(kMagenta),             ClockMode::AtEntry,    0.05f, 0,    "FlycatLevel/all_wins.png"},
+{9,  "puzyr_level",    "copycat",                    "0000", 56, true,  {-10, 5}, 640, 2000, 2000, plain(kRed),                 ClockMode::AtEntry,    k12,   0,    "PuzyrLevel/all_wins.png"},
+{10, "kolobok_level",  "ice1",                       "0000", 56, true,  {-10, 5}, 640, 2000, 2000, plain(kMagenta),             ClockMode::NeverShown, 0,     0,    "KolobokLevel/all_wins.png"},
+{11, "kastr_level",    "m1",                         "0000", 56, true,  {-10, 5}, 640, 2000, 2000, plain(kRed),                 ClockMode::AtEntry,    k21,   0,    "KastrLevel/all_wins.png"},
+{12, "hamel_level",    "desert",                     "0000", 56, true,  {-10, 5}, 640, 2000, 2000, plain(kRed),                 ClockMode::AtEntry,    k36,   0,    "HamelLevel/all_wins.png"},
+{13, "Skakalka_level", "walk1",                      "0000", 56, true,  {-10, 5}, 640, 2000, 2000, plain(kMagenta),             ClockMode::AtEntry,    k24,   0,    "SkakalkaLevel/all_wins.png"},
+{14, "icecream_level", "bgum",                       "0000", 56, true,  {-10, 5}, 640, 2000, 2000, plain(kRed),                 ClockMode::AtEntry,    0.05f, 4.0f, "IcecreamLevel/all_wins.png"},
 };
 // clang-format on
 
@@ -116,11 +117,18 @@ void registerFirstScene(SceneFactory make) {
 }
 
 eng::Scene* createFirstScene() {
+    if (eng::Scene* rest = restSceneIfPlayIsOver()) return rest;  // today's play is over already
     return firstSceneFactory ? firstSceneFactory() : nullptr;
 }
 
+// Starting a game is where a spent play-time budget shows: the resting scene comes instead, in the
+// game's place, so the level list is still underneath.
 void level_picked_replace(int level) {
     if (!isValidLevel(level)) return;
+    if (eng::Scene* rest = restSceneIfPlayIsOver()) {
+        eng::director().replaceScene(rest);
+        return;
+    }
     eng::Scene* scene = createLevelScene(level);
     if (!scene) return;
     curr_level = level;
@@ -129,6 +137,10 @@ void level_picked_replace(int level) {
 
 void level_picked_push(int level) {
     if (!isValidLevel(level)) return;
+    if (eng::Scene* rest = restSceneIfPlayIsOver()) {
+        eng::director().pushScene(rest);
+        return;
+    }
     eng::Scene* scene = createLevelScene(level);
     if (!scene) return;
     curr_level = level;
@@ -143,7 +155,8 @@ int bestScore(int level) {
     if (it == stored.end()) return 0;
     const int* v = std::get_if<int>(&it->second);
     if (v && *v >= 0 && *v <= kBestScoreLimit) return *v;
-    eng::warnOnce(std::string("settings: ") + key + " is not a score from 0 to 9999; reading it as no score yet");
+    eng::warnOnce(std::string("settings: ") + key +
+                  " is not a score from 0 to 9999; reading it as no score yet");
     return 0;
 }
 

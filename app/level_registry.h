@@ -49,9 +49,8 @@ struct LevelInfo {
     int menuZ;
     PopupStyle popup;
     ClockMode clock;
-    float clockInterval;        // seconds per clock step (720 steps make a game)
-    float physicsResumeSpeed;   // world speed restored on resume; 0 when the level has no physics
-    bool backgroundStopsWorld;  // going to the background also sets the world speed to 0
+    float clockInterval;       // seconds per clock step (720 steps make a game)
+    float physicsResumeSpeed;  // world speed restored on resume; 0 when the level has no physics
     const char* endPicture;
 };
 
@@ -64,11 +63,12 @@ bool isValidLevel(int index);
 using SceneFactory = eng::Scene* (*)();
 void registerLevelScene(int index, SceneFactory make);
 void registerFirstScene(SceneFactory make);
-// The scene the application opens with (the main menu), or null before registration.
+// The scene the application opens with (the main menu, or the resting scene when today's play is
+// over), or null before registration.
 eng::Scene* createFirstScene();
 
 // Starts mini-game `level` by replacing / pushing on the running scene. An index outside 0-14
-// changes nothing.
+// changes nothing. When today's play is over (app/play_budget.h) the resting scene comes instead.
 void level_picked_replace(int level);
 void level_picked_push(int level);
 // The following mini-game, wrapping from 14 to 0.

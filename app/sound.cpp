@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/globals.h"
+#include "app/volume.h"
 #include "engine/audio.h"
 #include "engine/settings.h"
 
@@ -22,7 +23,7 @@ std::string musicPath(const std::string& name) {
 
 unsigned PlaySound(const std::string& name, bool loop) {
     if (!isSoundOn || _is_pause) return 0;
-    return eng::audio().playEffect(effectPath(name), loop, 1.0f, 0.0f, 1.0f);
+    return eng::audio().playEffect(effectPath(name), loop, 1.0f, 0.0f, effectGain());
 }
 
 void StopSound(unsigned id) {
@@ -38,11 +39,11 @@ void Stop_All_Sound() {
 }
 
 void ResumeHeldLoops() {
-    // Nothing sounds while the application is in the background; a loop paused before sound was
-    // switched off in the pause menu stays silent.
-    if (_is_pause) return;
-    if (isSoundOn)
-        for (unsigned id : heldLoops) eng::audio().resumeEffect(id);
+    // Nothing sounds while the application is in the background or sound is switched off. The
+    // loops stay held meanwhile, so that they play on at the next resume after sound is switched
+    // on again; a loop the game stopped meanwhile is no longer paused and stays stopped.
+    if (_is_pause || !isSoundOn) return;
+    for (unsigned id : heldLoops) eng::audio().resumeEffect(id);
     heldLoops.clear();
 }
 

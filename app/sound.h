@@ -5,14 +5,15 @@
 
 #include <string>
 
-// Starts an effect (pitch 1, pan 0, gain 1). Returns its id, or 0 when sound is off or the
-// application is in the background.
+// Starts an effect (pitch 1, pan 0, gain from the sound volume: 1 at its default). Returns its id, or 0 when
+// sound is off or the application is in the background.
 unsigned PlaySound(const std::string& name, bool loop);
 // Stops one effect; 0 or an id that has ended is harmless.
 void StopSound(unsigned id);
 // Pauses every playing effect; later effects play normally. One-shot effects stay silent. Looping
-// ones are held: ResumeHeldLoops plays them on when play resumes, unless the game stopped them
-// meanwhile (a beam's hum the game still needs after "continue").
+// ones are held: ResumeHeldLoops plays them on when play resumes with sound switched on (the first
+// such resume, when sound was off), unless the game stopped them meanwhile (a beam's hum the game
+// still needs after "continue").
 void Stop_All_Sound();
 void ResumeHeldLoops();
 // The scene whose loops are held is left (or a new one starts): they stay paused for good.

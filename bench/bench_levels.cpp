@@ -46,6 +46,7 @@
 #include "frame/LevelLayer.h"
 #include "game/scenes.h"
 #include "menus/MainMenuScene.h"
+#include "menus/RestScene.h"
 #include "menus/SelectLevelScene.h"
 
 namespace {
@@ -92,6 +93,10 @@ std::vector<Subject> subjects() {
     all.push_back({"SelectLevelScene",
                    [] { eng::director().runWithScene(SelectLevelScene::createScene()); },
                    {{416, 148, 864, 620}, {0, 660, 120, 768}}});
+    // The resting scene: its close button quits when held, its corner button opens the gate.
+    all.push_back({"RestScene",
+                   [] { eng::director().runWithScene(RestScene::createScene()); },
+                   {{1000, 640, 1280, 768}, {1140, 0, 1280, 130}}});
     for (int i = 0; i < kLevelCount; ++i) {
         all.push_back({levelInfo(i).className,
                        [i] {

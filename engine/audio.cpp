@@ -50,6 +50,7 @@ void Audio::setBackend(std::unique_ptr<AudioBackend> b) {
     musicPath_.clear();
     musicState_ = PlayState::Stopped;
     for (EffectRecord& r : effects_) r.state = PlayState::Stopped;
+    backend_->setMusicVolume(musicVolume_);
 }
 
 AudioBackend& Audio::backend() {
@@ -78,6 +79,11 @@ void Audio::resumeBackgroundMusic() {
     if (musicState_ != PlayState::Paused) return;
     backend().resumeMusic();
     musicState_ = PlayState::Playing;
+}
+
+void Audio::setMusicVolume(float gain) {
+    musicVolume_ = std::clamp(gain, 0.0f, 1.0f);
+    backend().setMusicVolume(musicVolume_);
 }
 
 unsigned Audio::playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) {

@@ -17,6 +17,8 @@ class AudioBackend {
     virtual void stopMusic() = 0;
     virtual void pauseMusic() = 0;
     virtual void resumeMusic() = 0;
+    // Loudness of the music, 0-1 of full scale; it holds for every track until changed.
+    virtual void setMusicVolume(float gain) {}
     // Returns false when the effect could not be started.
     virtual bool playEffect(unsigned id, const std::string& path, bool loop, float pitch, float pan,
                             float gain) = 0;
@@ -50,6 +52,9 @@ class Audio {
     void stopBackgroundMusic();
     void pauseBackgroundMusic();
     void resumeBackgroundMusic();
+    // 0-1 of full scale (default 1), clamped; kept across backends and tracks.
+    void setMusicVolume(float gain);
+    float musicVolume() const { return musicVolume_; }
     // Returns a non-zero id, never reused in a run. Stopping 0 or an ended id is harmless.
     unsigned playEffect(const std::string& path, bool loop, float pitch = 1, float pan = 0, float gain = 1);
     void stopEffect(unsigned id);
@@ -76,6 +81,7 @@ class Audio {
     std::unique_ptr<AudioBackend> backend_;
     std::string musicPath_;
     PlayState musicState_ = PlayState::Stopped;
+    float musicVolume_ = 1;
     void trimLog();
 
     std::vector<EffectRecord> effects_;

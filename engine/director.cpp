@@ -218,19 +218,30 @@ void dispatch(Director& d, F&& deliver) {
 
 }  // namespace
 
+// A mouse held past the window's edge (or a script's stray number) goes on reporting points
+// outside the design area; the game only ever sees the nearest point on its edge, so nothing it
+// drags can end up out of reach.
+Vec2 Director::clampToDesign(Vec2 p) const {
+    return {std::clamp(p.x, 0.0f, designSize_.width), std::clamp(p.y, 0.0f, designSize_.height)};
+}
+
 void Director::touchBegan(Vec2 p) {
+    p = clampToDesign(p);
     dispatch(*this, [p](Impl& m, Scene* s) { m.touchBegan(p, s); });
 }
 
 void Director::touchMoved(Vec2 p) {
+    p = clampToDesign(p);
     dispatch(*this, [p](Impl& m, Scene* s) { m.touchMoved(p, s); });
 }
 
 void Director::touchEnded(Vec2 p) {
+    p = clampToDesign(p);
     dispatch(*this, [p](Impl& m, Scene* s) { m.touchFinished(p, s, false); });
 }
 
 void Director::touchCancelled(Vec2 p) {
+    p = clampToDesign(p);
     dispatch(*this, [p](Impl& m, Scene* s) { m.touchFinished(p, s, true); });
 }
 

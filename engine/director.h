@@ -55,8 +55,10 @@ class Director {
     Size designSize() const { return designSize_; }  // 1280 x 768
     // Window pixels (origin top-left, y down) to design units (origin bottom-left, y up).
     Vec2 pixelToDesign(Vec2 px) const;
+    Vec2 clampToDesign(Vec2 p) const;
 
     // ---- input from the platform (design units) ----
+    // Touch points are clamped into the design area (0-1280, 0-768) before anyone hears them.
     void touchBegan(Vec2 p);
     void touchMoved(Vec2 p);
     void touchEnded(Vec2 p);

@@ -274,6 +274,13 @@ void Settings::setInt(const std::string& key, int v) {
     save();
 }
 
+// Marked as changed, so the merge with what is stored does not bring the entry back.
+void Settings::remove(const std::string& key) {
+    if (values_.erase(key) == 0) return;
+    pending_.insert(key);
+    save();
+}
+
 std::string defaultDataDir() {
     const char* xdg = std::getenv("XDG_DATA_HOME");
     // The XDG rules ignore relative values.

@@ -27,6 +27,8 @@ class Settings {
     int getInt(const std::string& key, int def) const;
     void setBool(const std::string& key, bool v);
     void setInt(const std::string& key, int v);
+    // Removes the entry (a later get gives the default); removing an absent key does nothing.
+    void remove(const std::string& key);
 
     using Value = std::variant<bool, int>;
     const std::map<std::string, Value>& all() const { return values_; }

@@ -19,6 +19,7 @@ namespace {
 const char* const kFont = "fonts/bambina.ttf";
 constexpr float kDesignHeight = 768;
 constexpr int kMaxScore = 9999;
+constexpr float kPopupFullScale = 1.3f;
 constexpr int kPanelZ = 1000;
 constexpr int kCounterBumpTag = 0x6b756d70;  // the score bump on the counter and its icon
 const eng::Vec2 kPauseButtonPos{1225, 712};
@@ -138,11 +139,15 @@ void LevelLayer::ochko(float x, float y, int n) {
 
     eng::Label* popup = eng::Label::createWithTTF(formatInt("+%d", n), kFont, 56);
     popup->setTextColor(opaque(n < 2 ? style.colorOne : style.colorMany));
+    const float rise = n > 1 ? style.riseMany : style.riseOne;
+    // Points won near the top edge (fruit high in a tree) start lower, so that the popup's whole
+    // rise, at its full size, stays on the screen.
+    const float highestStart = kDesignHeight - rise - popup->contentSize().height * kPopupFullScale / 2;
+    y = std::min(y, highestStart);
     popup->setPosition(x, y);
     popup->setScale(0.2f);
     addChild(popup);
-    const float rise = n > 1 ? style.riseMany : style.riseOne;
-    popup->runAction(eng::act::scaleTo(0.45f, 1.3f));
+    popup->runAction(eng::act::scaleTo(0.45f, kPopupFullScale));
     popup->runAction(eng::act::sequence(eng::act::moveTo(0.5f, {x, y + rise}), eng::act::removeSelf()));
 
     score = std::min(score + n, kMaxScore);
@@ -266,12 +271,11 @@ void LevelLayer::my_res() {
     resumeMusicIfOn();
 }
 
+// Going to the background pauses exactly as the pause button does: whatever flies, chews or
+// falls behind the menu waits for continue, so nothing scores or sounds while the menu is up.
 void LevelLayer::my_pause() {
     if (playIsOver()) return;
-    pause();
-    backgroundPauseExtras();
-    if (info().backgroundStopsWorld) setWorldSpeed(0);
-    menu->show_menu();
+    my_ps();
 }
 
 void LevelLayer::my_resume() {

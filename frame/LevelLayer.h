@@ -66,7 +66,8 @@ class LevelLayer : public eng::Layer {
     eng::DrawNode* clock_draw = nullptr;
 
     // ---- frame functions ----
-    // Awards n points with a "+n" popup rising from (x, y); the score stops at 9999.
+    // Awards n points with a "+n" popup rising from (x, y), or from lower down where the rise would
+    // leave the screen; the score stops at 9999.
     void ochko(float x, float y, int n);
 
     void add_chasy();
@@ -76,8 +77,9 @@ class LevelLayer : public eng::Layer {
     void start_time_level();
     void StrelkaShed(float dt);
 
-    // Pause / resume the level by the pause button or the back key: the layer, the level's extra
-    // nodes and the physics world, then the pause menu (which also silences music and effects).
+    // Pause / resume the level by the pause button or the back key (and pause on going to the
+    // background): the layer, the level's extra nodes and the physics world, then the pause menu
+    // (which also silences music and effects).
     void my_ps();
     void my_res();
     // Custom-event handlers for going to the background and coming back.
@@ -116,9 +118,9 @@ class LevelLayer : public eng::Layer {
     virtual void onStartTimeLevel() {}  // timers the game starts with the clock
     virtual void onClockStep() {}       // each clock step that paints a line
     virtual void onClockEnd() {}        // after the last step, before is_ending and lev_success
-    virtual void pauseExtras() {}       // extra nodes paused by the pause button and the back key
+    // Extra nodes paused by every pause (pause button, back key, background), and resumed.
+    virtual void pauseExtras() {}
     virtual void resumeExtras() {}
-    virtual void backgroundPauseExtras() {}  // extra nodes paused on going to the background
 
     // If play has not started and the clock waits for a tap: hide it, which then starts the game.
     void startClockOnFirstTap();

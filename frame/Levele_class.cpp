@@ -4,6 +4,7 @@
 
 #include "app/globals.h"
 #include "app/level_registry.h"
+#include "app/play_budget.h"
 #include "app/sound.h"
 #include "engine/actions.h"
 #include "engine/director.h"
@@ -19,6 +20,9 @@ constexpr float kDigitDropDelay = 0.4f;  // one digit lands every 0.4 s
 const eng::Vec2 kBannerTrailStart{790, 909};
 const eng::Vec2 kBannerStart{830, 914};
 const eng::Vec2 kBannerEnd{790, 609};
+// The last digit lands 1.6 s after the buttons would appear and a banner 2.5 s after: the rest
+// comes once both have been seen.
+constexpr float kRestAfterScoreSeconds = 4;
 
 struct Button {
     eng::Sprite* Levele_class::*member;
@@ -107,12 +111,27 @@ void Levele_class::ramka_success(int score, int best) {
 }
 
 void Levele_class::show_buts_and_text() {
-    for (const Button& b : kButtons) (this->*b.member)->runAction(eng::act::scaleTo(0.5f, 1.0f));
-    buts_active = true;
+    const bool playIsOver = playBudget().spent();
+    if (!playIsOver) showButtons();
     makeDigits();
     layOutDigits();
     dropDigitsIn();
     if (res_best < res_score) addHighscoreBanner();
+    if (playIsOver) scheduleOnce("rest", kRestAfterScoreSeconds, [this](float) { restAfterTheScore(); });
+}
+
+void Levele_class::showButtons() {
+    for (const Button& b : kButtons) (this->*b.member)->runAction(eng::act::scaleTo(0.5f, 1.0f));
+    buts_active = true;
+}
+
+// The game is over and so is today's play: the resting scene takes the game's place. Should a new
+// day have begun meanwhile, the buttons come after all.
+void Levele_class::restAfterTheScore() {
+    if (eng::Scene* rest = restSceneIfPlayIsOver())
+        eng::director().replaceScene(rest);
+    else
+        showButtons();
 }
 
 void Levele_class::makeDigits() {

@@ -20,6 +20,8 @@ class Levele_class : public eng::Sprite {
     void add_pic(const std::string& path);
     // score: this game's; best: the stored best before it (the banner shows when best < score).
     void ramka_success(int score, int best);
+    // The buttons grow in and the score drops in; when today's play time is spent, the buttons
+    // stay away and the resting scene follows once the score has landed.
     void show_buts_and_text();
     void pls();
     // Returns 1 when a button's move (next, replay, exit) was carried out, else 0.
@@ -40,6 +42,8 @@ class Levele_class : public eng::Sprite {
 
   private:
     void addStars();
+    void showButtons();
+    void restAfterTheScore();
     void makeDigits();
     void layOutDigits();
     void dropDigitsIn();

@@ -1,6 +1,7 @@
 #include "game/scenes.h"
 
 #include "app/level_registry.h"
+#include "app/play_budget.h"
 #include "levels/AlienAttack.h"
 #include "levels/Begemot_level.h"
 #include "levels/Flycat_level.h"
@@ -17,6 +18,7 @@
 #include "levels/kolobok_level.h"
 #include "levels/puzyr_level.h"
 #include "menus/MainMenuScene.h"
+#include "menus/RestScene.h"
 
 namespace {
 
@@ -36,4 +38,5 @@ static_assert(sizeof kLevelScenes / sizeof kLevelScenes[0] == kLevelCount,
 void registerGameScenes() {
     for (int i = 0; i < kLevelCount; ++i) registerLevelScene(i, kLevelScenes[i]);
     registerFirstScene(&MainMenuScene::createScene);
+    playBudget().registerRestScene(&RestScene::createScene);
 }

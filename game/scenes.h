@@ -5,5 +5,6 @@
 #pragma once
 
 // Hands the registry the scene of every row of the level table and the main menu as the first
-// scene. Call once before the application launches (calling again is harmless).
+// scene, and the play-time budget its resting scene. Call once before the application launches
+// (calling again is harmless).
 void registerGameScenes();

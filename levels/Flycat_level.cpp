@@ -364,9 +364,9 @@ void Flycat_level::levelTouchEnded(const myTouchEvent&, const eng::Touch&) {
     startClockOnFirstTap();
 }
 
-// A finger held when the game pauses is lifted on the pause menu, where this level never hears of
-// it; steering stops at the pause so that the cat does not go on diving or climbing by itself
-// after "continue".
+// A finger held when the game pauses (or ends) is lifted on the pause menu (or the panel), where
+// this level never hears of it; steering stops there so that the cat does not go on diving or
+// climbing by itself after "continue", and neither button stays dimmed.
 void Flycat_level::stopSteering() {
     dir = kNoSteer;
     up_but->setOpacity(255);
@@ -551,6 +551,8 @@ void Flycat_level::swallow(eng::Sprite* c) {
 
 void Flycat_level::lev_success() {
     if (is_finished) return;
+    // A finger still held is lifted on the panel, where this level never hears of it.
+    stopSteering();
     createPanel();
     addBobbingCatToPanel();
     finishPanel();

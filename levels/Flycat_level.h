@@ -82,7 +82,6 @@ class Flycat_level : public LevelLayer {
     void levelTouchBegan(const myTouchEvent& ev, const eng::Touch& t) override;
     void levelTouchEnded(const myTouchEvent& ev, const eng::Touch& t) override;
     void pauseExtras() override { stopSteering(); }
-    void backgroundPauseExtras() override { stopSteering(); }
 
   private:
     // Building.

@@ -223,20 +223,19 @@ void Skakalka_level::jump_end() {
     jumping = false;
 }
 
-std::vector<eng::Node*> Skakalka_level::jumpingNodes() const {
-    return {character, leg_left, leg_right, ear_left, ear_right};
+std::vector<eng::Node*> Skakalka_level::figureNodes() const {
+    std::vector<eng::Node*> nodes;
+    character->walkSubtree([&](eng::Node* n) { nodes.push_back(n); });
+    nodes.push_back(star);
+    return nodes;
 }
 
 void Skakalka_level::pauseExtras() {
-    for (eng::Node* n : jumpingNodes()) n->pause();
-}
-
-void Skakalka_level::backgroundPauseExtras() {
-    pauseExtras();
+    for (eng::Node* n : figureNodes()) n->pause();
 }
 
 void Skakalka_level::resumeExtras() {
-    for (eng::Node* n : jumpingNodes()) n->resume();
+    for (eng::Node* n : figureNodes()) n->resume();
 }
 
 // ---- the rope ----

@@ -62,12 +62,12 @@ class Skakalka_level : public LevelLayer {
     void onStartTimeLevel() override;
     void pauseExtras() override;
     void resumeExtras() override;
-    void backgroundPauseExtras() override;
 
   private:
-    // The character and the parts a jump moves: a jump in the air when the game pauses waits with
-    // the rope, instead of landing behind the menu and leaving the child no time to jump again.
-    std::vector<eng::Node*> jumpingNodes() const;
+    // The whole figure (the character with every part, and the strike's star), paused and resumed
+    // together: a jump in the air waits with the rope instead of landing behind the menu, and the
+    // parts' bobs keep in step, so the ears never slip against the head.
+    std::vector<eng::Node*> figureNodes() const;
     void addCharacter();
     void addFace();
     void startIdleAnimations();

@@ -1,5 +1,6 @@
 #include "levels/TuchkyLevel.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -379,13 +380,15 @@ void TuchkyLevel::waterPlantsUnder(int n) {
     }
 }
 
-// Returns the meadow's growth: the sum over all plants after the shrink.
+// Returns the meadow's growth after the shrink: each plant counts up to its limit, as far as it is
+// shown grown. Growth beyond the limit only keeps a well-watered plant at its size for longer; it
+// must not stand in for the plants that are still bare.
 float TuchkyLevel::shrinkPlants() {
     float sum = 0;
     for (int i = 0; i < kPlants; ++i) {
         if (plant_grow[i] > kShrinkStep && !is_ending) plant_grow[i] -= kShrinkStep;
         if (plant_grow[i] <= plant_limit[i]) plants[i]->setScale(plant_grow[i]);
-        sum += plant_grow[i];
+        sum += std::min(plant_grow[i], plant_limit[i]);
     }
     return sum;
 }

@@ -1,6 +1,8 @@
 #include "levels/edyat_level.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "app/overlap.h"
 #include "app/sound.h"
@@ -88,7 +90,8 @@ constexpr int kChews = 12;
 constexpr float kChewStep = 0.1f;
 constexpr float kGulpTime = 0.3f;
 constexpr float kGulpScale = 1.2f;
-constexpr float kGrowth = 0.05f;  // per meal, without limit
+constexpr float kGrowth = 0.05f;  // per meal, until the animal's top would reach the counter
+constexpr float kCounterGap = 6;  // kept free between the animal's highest point and the counter
 const eng::Vec2 kThrowTarget{-200, 1000};
 constexpr float kThrowTime = 1;
 
@@ -279,15 +282,12 @@ eng::Rect edyat_level::animalArea(int k) const {
 }
 
 void edyat_level::levelTouchBegan(const myTouchEvent& ev, const eng::Touch&) {
-    // One finger at a time: a piece still marked as dragged lost its finger to the pause menu
-    // (the back key or the background mid-drag). It is let go as anywhere off the animals, rather
-    // than lying frozen until some later touch drags it from wherever that touch is.
-    if (drag_idx != -1) releaseDrag();
     // A piece is picked where it lies; it moves only with the finger. Nothing else reacts to a
     // touch that begins.
     for (int i = 0; i < kFood; ++i) {
         if (kost_onAreaTouched(ev, i)) {
             drag_idx = i;
+            drag_from = food[i]->position();
             return;
         }
     }
@@ -411,8 +411,51 @@ void edyat_level::edyat1_callback(int k) {
 void edyat_level::edyat2_callback(int k) {
     using namespace eng::act;
     AnimalNodes& a = animals[k];
-    a.container->runAction(scaleTo(kGulpTime, a.container->scale() + kGrowth));
+    const float grown = std::min(a.container->scale() + kGrowth, largestScale(k));
+    a.container->runAction(scaleTo(kGulpTime, std::max(grown, a.container->scale())));
     a.head1->runAction(sequence(scaleTo(kGulpTime, 1), callFunc([this, k] { edyat3_callback(k); })));
+}
+
+namespace {
+
+// The highest a corner of `part` gets above the container's origin (container units) while the
+// part turns anywhere between lo and hi degrees (clockwise) about its anchor, at the given scale.
+float highestPoint(const eng::Sprite* part, float lo, float hi, float scale) {
+    const eng::Size size = part->contentSize();
+    const eng::Vec2 anchor = part->anchorPoint();
+    const double kRad = M_PI / 180;
+    float top = 0;
+    for (float fx : {0.0f, 1.0f}) {
+        for (float fy : {0.0f, 1.0f}) {
+            const double cx = (fx - anchor.x) * size.width * scale,
+                         cy = (fy - anchor.y) * size.height * scale;
+            // y(t) = -cx sin t + cy cos t peaks at t = atan2(-cx, cy); otherwise at an end of the range.
+            std::vector<double> turns{lo * kRad, hi * kRad};
+            const double peak = std::atan2(-cx, cy);
+            if (peak >= lo * kRad && peak <= hi * kRad) turns.push_back(peak);
+            for (double t : turns)
+                top = std::max(top, static_cast<float>(-cx * std::sin(t) + cy * std::cos(t)));
+        }
+    }
+    return part->y() + top;
+}
+
+}  // namespace
+
+// The scale at which animal k, swaying to its utmost and with its head swollen by the gulp,
+// still stays below the counter: growth stops there.
+float edyat_level::largestScale(int k) const {
+    const AnimalNodes& a = animals[k];
+    float reach = highestPoint(a.body, 0, 0, 1);
+    for (const Sway& s : kSways) {
+        if (s.animal != k) continue;
+        const float lo = s.base - std::fabs(s.amplitude), hi = s.base + std::fabs(s.amplitude);
+        const bool head = s.part == kHead;
+        reach =
+            std::max(reach, highestPoint(head ? a.head1 : a.swaying[s.part], lo, hi, head ? kGulpScale : 1));
+    }
+    const float room = score_label->boundingBox().minY() - kCounterGap - a.container->y();
+    return room / reach;
 }
 
 void edyat_level::edyat3_callback(int k) {
@@ -528,6 +571,36 @@ void edyat_level::spec7_onTimePassed(float) {
         const float x = s.frequency * wobble;
         node->setRotation(s.base + s.amplitude * (s.cosine ? std::cos(x) : std::sin(x)));
     }
+}
+
+// ---- pause ----
+
+// The meals in progress (the piece on its way to the mouth, the chewing heads, the growth) and
+// the pieces in the air wait behind the pause menu with the rest of the game.
+void edyat_level::setMealsPaused(bool paused) {
+    for (AnimalNodes& a : animals)
+        for (eng::Sprite* n : {a.container, a.head1, a.head2}) paused ? n->pause() : n->resume();
+    for (eng::Sprite* piece : food) paused ? piece->pause() : piece->resume();
+}
+
+void edyat_level::pauseExtras() {
+    setMealsPaused(true);
+    putDraggedBack();
+}
+
+void edyat_level::resumeExtras() {
+    setMealsPaused(false);
+}
+
+// A pause that comes mid-drag (back key, background) takes the finger away from the piece: it
+// goes back where it was picked, rather than hanging in mid-air after continue. The animal it
+// hovered over shuts its mouth again.
+void edyat_level::putDraggedBack() {
+    if (drag_idx == -1) return;
+    food[drag_idx]->setPosition(drag_from);
+    drag_idx = -1;
+    for (int k = 0; k < kAnimals; ++k)
+        if (!eat_busy[k]) shutMouth(k);
 }
 
 // ---- end of the game ----

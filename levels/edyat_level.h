@@ -1,9 +1,9 @@
 // Mini-game 4, feed the animals from the belt: a dog, a cat and a hare stand side by side in a
 // random order while a belt along the bottom carries bones, fish and carrots from right to left.
 // The child drags a piece of food onto an animal: the right one (dog bone, cat fish, hare carrot)
-// is chewed for 1.9 s, gives 15 points and makes the animal 0.05 bigger; the wrong food, or food
-// given to an animal still chewing, is thrown away to the upper left; food let go anywhere else
-// vanishes. The game lasts one turn of the frame's clock (60 s).
+// is chewed for 1.9 s, gives 15 points and makes the animal 0.05 bigger (until it would reach up
+// to the counter); the wrong food, or food given to an animal still chewing, is thrown away to the
+// upper left; food let go anywhere else vanishes. The game lasts one turn of the frame's clock (60 s).
 //
 // The 80 pieces of food are made once in InitAll and reused. Where a piece is tells most of its
 // state: parked at x >= 1665 off the right edge, on the belt below that; drag_idx, eat_idx and
@@ -62,6 +62,8 @@ class edyat_level : public LevelLayer {
     void edyat3_callback(int k);
     // Puts a free parked piece, drawn at random, at the belt's entrance (none when none is free).
     void add_kost();
+    // The scale animal k grows to at most: the largest at which it stays below the counter.
+    float largestScale(int k) const;
 
     // ---- timers (dt is not used) ----
     void spec1_onTimePassed(float dt);  // the cat shuts its eyes
@@ -80,6 +82,7 @@ class edyat_level : public LevelLayer {
 
     // ---- level state ----
     int drag_idx = -1;
+    eng::Vec2 drag_from;  // where the dragged piece was picked up
     int eat_idx[kAnimals] = {-1, -1, -1};
     int eat_busy[kAnimals] = {};
     int slot_idx[kAnimals] = {};
@@ -103,6 +106,8 @@ class edyat_level : public LevelLayer {
     void levelTouchMoved(const myTouchEvent& ev, const eng::Touch& t) override;
     void levelTouchEnded(const myTouchEvent& ev, const eng::Touch& t) override;
     void onStartTimeLevel() override;
+    void pauseExtras() override;
+    void resumeExtras() override;
 
   private:
     bool animal_onAreaTouched(int k, const myTouchEvent& ev);
@@ -125,4 +130,6 @@ class edyat_level : public LevelLayer {
     void moveBelt();
     void letFoodIn();
     void addPortraitToPanel();
+    void setMealsPaused(bool paused);
+    void putDraggedBack();
 };

@@ -4,10 +4,10 @@
 // it and rides along. A cup that reaches the character is emptied into its mouth, one point a ball,
 // and tips away. Cups come ever faster and more often; the game lasts one turn of the clock (36 s).
 //
-// The scene has a physics world running at speed 4 (0 while paused by the pause button or the
-// back key). Rules run in the 1/48 s tick shed1 (speeds and waits are per tick). Objects come from
-// pools made once in InitAll; their node tags hold their state. The state is public so that tests
-// can look into it.
+// The scene has a physics world running at speed 4 (0 while the game is paused, by the pause
+// button, the back key or the background). Rules run in the 1/48 s tick shed1 (speeds and waits are per
+// tick). Objects come from pools made once in InitAll; their node tags hold their state. The state is public
+// so that tests can look into it.
 #pragma once
 
 #include "engine/sprite.h"

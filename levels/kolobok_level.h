@@ -75,7 +75,6 @@ class kolobok_level : public LevelLayer {
     void levelTouchEnded(const myTouchEvent& ev, const eng::Touch& t) override {}
     void pauseExtras() override;
     void resumeExtras() override;
-    void backgroundPauseExtras() override { pauseExtras(); }
 
   private:
     bool wind_up_planned = false;

@@ -5,8 +5,8 @@
 // (60 s).
 //
 // Rules run in the 1/48 s tick shed1 (waits are counted in ticks). The 100 candies are made once
-// in InitAll and reused; a candy's tag is its state. The pause button and the back key also pause
-// every candy's own flight. The state is public so that tests can look into it.
+// in InitAll and reused; a candy's tag is its state. Every pause (pause button, back key, background)
+// also pauses every candy's own flight. The state is public so that tests can look into it.
 #pragma once
 
 #include "engine/sprite.h"

@@ -2,14 +2,13 @@
 
 #include <cmath>
 
+#include "app/child_lock.h"
 #include "app/globals.h"
 #include "app/level_hints.h"
 #include "app/sound.h"
 #include "engine/actions.h"
 #include "engine/assets.h"
-#include "engine/clipping_node.h"
 #include "engine/director.h"
-#include "engine/draw_node.h"
 #include "engine/particle_system.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
@@ -47,20 +46,14 @@ constexpr double kPhaseWrap = 6.28;
 constexpr int kPurrWagSpeed = 4;
 constexpr int kPurrsBeforeMeow = 3;
 
-// The bar is 160 units long and uncovers 7 units per tick: about a second of holding.
-constexpr float kExitBarLength = 160;
-constexpr float kExitStep = 7;
-
 constexpr eng::Vec2 kMusicRest{60, 706};
 constexpr eng::Vec2 kSoundRest{173, 706};
-constexpr eng::Vec2 kCloseRest{1220, 706};
 constexpr eng::Vec2 kMusicAbove{60, 856};
 constexpr eng::Vec2 kSoundAbove{173, 856};
 constexpr eng::Vec2 kCloseAbove{1220, 856};
 constexpr eng::Vec2 kMoreRest{111, 62};
 constexpr eng::Vec2 kPrivRest{640, 54};
 constexpr eng::Vec2 kPlayPos{900, 404};
-constexpr eng::Vec2 kExitPos{1070, 706};
 
 // A placeholder: the project's home page until a real address exists.
 constexpr const char* kHomePageUrl = "https://tinymeadow.example/";
@@ -100,7 +93,7 @@ void MainMenuScene::init() {
     addCat();
     addPlayButtonAndRays();
     addButtons();
-    addCloseButton();
+    close_.addTo(this, [this] { askAGrownUpBeforeQuitting(); });
     addListeners();
     schedule("shed1", kTickSeconds, [this](float dt) { shed1(dt); });
 }
@@ -147,25 +140,6 @@ void MainMenuScene::addButtons() {
     sound_off_pic = addSprite(this, "MainMenu/sound_off_but.png", kSoundAbove);
 }
 
-// The bar lives in a clipping node inverted around a mask the size of the bar: at rest the mask
-// hides it all, and sliding the mask left uncovers the bar from its right end.
-void MainMenuScene::addCloseButton() {
-    exit_mask = eng::DrawNode::create();
-    exit_mask->drawSolidRect({-kExitBarLength / 2, -25}, {kExitBarLength / 2, 25}, {0, 1, 0, 1});
-    exit_mask->setPosition(0, 0);
-    exit_clip = eng::ClippingNode::create(exit_mask);
-    exit_clip->setInverted(true);
-    exit_clip->setPosition(kExitPos);
-    addChild(exit_clip);
-    exit_bar = addSprite(exit_clip, "MainMenu/close_but3.png", {0, 0});
-    exit_bar->setAnchorPoint({0.5f, 0.5f});
-    exit_bar->setVisible(false);
-
-    exit_back = addSprite(this, "MainMenu/close_but2.png", kExitPos);
-    exit_back->setVisible(false);
-    but_close = addSprite(this, "MainMenu/close_but.png", kCloseAbove);
-}
-
 void MainMenuScene::addListeners() {
     eng::TouchListener touch;
     touch.swallow = true;
@@ -181,10 +155,10 @@ void MainMenuScene::addListeners() {
         if (gate_)
             gate_->close();  // the back key closes the gate and starts no hold
         else
-            startExitHold(false);
+            close_.startHold(false);  // under the child lock a key never quits: see HoldToQuit
     };
     keys.onReleased = [this](eng::Key k) {
-        if (k == eng::Key::Back) cancelExitHold();
+        if (k == eng::Key::Back) close_.cancel();
     };
     addKeyListener(std::move(keys));
 
@@ -212,7 +186,7 @@ void MainMenuScene::spec_eff() {
     music_off_pic->setPosition(kMusicAbove);
     sound_on_pic->setPosition(kSoundAbove);
     sound_off_pic->setPosition(kSoundAbove);
-    but_close->setPosition(kCloseAbove);
+    close_.button()->setPosition(kCloseAbove);
 
     namespace act = eng::act;
     // The only place the aspect factors apply: the play button keeps its round shape on any screen.
@@ -221,7 +195,7 @@ void MainMenuScene::spec_eff() {
     music_off_pic->runAction(act::moveTo(kDropInSeconds, kMusicRest));
     sound_on_pic->runAction(act::moveTo(kDropInSeconds, kSoundRest));
     sound_off_pic->runAction(act::moveTo(kDropInSeconds, kSoundRest));
-    but_close->runAction(act::moveTo(kDropInSeconds, kCloseRest));
+    close_.button()->runAction(act::moveTo(kDropInSeconds, HoldToQuit::kButtonRest));
     cat_group->runAction(act::scaleTo(kDropInSeconds, 0.7f));
     but_more->runAction(act::moveTo(kDropInSeconds, kMoreRest));
     but_priv->runAction(act::moveTo(kDropInSeconds, kPrivRest));
@@ -232,7 +206,7 @@ void MainMenuScene::shed1(float) {
     phase1 = advancePhase(phase1, kPhaseStep);
     phase2 = advancePhase(phase2, wag_speed * kPhaseStep);
     moveCatAndWheels();
-    if (exit_hold) stepExitHold();
+    close_.tick();
 }
 
 void MainMenuScene::moveCatAndWheels() {
@@ -242,14 +216,6 @@ void MainMenuScene::moveCatAndWheels() {
     but_play->setRotation(std::sin(phase1) * -10);
     rays_a->setRotation(rays_a->rotation() + 1);
     rays_b->setRotation(rays_b->rotation() - 1);
-}
-
-void MainMenuScene::stepExitHold() {
-    exit_mask->setPosition(-exit_progress, 0);
-    if (exit_progress < kExitBarLength)
-        exit_progress += kExitStep;
-    else
-        exit_game_func();
 }
 
 void MainMenuScene::shed2(float) {
@@ -267,9 +233,8 @@ void MainMenuScene::exit_game_func() {
     gameClose();
 }
 
-// Ending the loop twice is harmless: the director only records that the run should stop.
 void MainMenuScene::gameClose() {
-    eng::director().end();
+    HoldToQuit::quitGame();
 }
 
 bool MainMenuScene::onTouchBegan(const eng::Touch& t) {
@@ -291,8 +256,8 @@ bool MainMenuScene::onTouchBegan(const eng::Touch& t) {
     } else if (inside(but_priv, p)) {
         pressed = kPrivacy;
         but_priv->setScale(kPressedScale);
-    } else if (inside(but_close, p)) {
-        startExitHold(true);
+    } else if (inside(close_.button(), p)) {
+        close_.startHold(true);
     } else if (touchesCat(p)) {
         purr();
     } else {
@@ -351,35 +316,24 @@ void MainMenuScene::onTouchEnded(const eng::Touch& t) {
         askAGrownUpFirst(openPrivacyPage);
     }
     releaseButtons();
-    cancelExitHold();
+    close_.cancel();
 }
 
 void MainMenuScene::askAGrownUpFirst(std::function<void()> openPage) {
-    gate_ = ParentGate::open(this, std::move(openPage), [this] { gate_ = nullptr; });
+    gate_ =
+        ParentGate::open(this, GatePurpose::OpenWebPage, std::move(openPage), [this] { gate_ = nullptr; });
+}
+
+// The hold is over either way: the bar goes, and only the right answer ends the run.
+void MainMenuScene::askAGrownUpBeforeQuitting() {
+    gate_ = ParentGate::open(
+        this, GatePurpose::QuitGame, [this] { exit_game_func(); }, [this] { gate_ = nullptr; });
 }
 
 void MainMenuScene::releaseButtons() {
     pressed = kNone;
     but_play->setOpacity(255);
     for (eng::Sprite* b :
-         {music_on_pic, music_off_pic, sound_on_pic, sound_off_pic, but_more, but_priv, but_close})
+         {music_on_pic, music_off_pic, sound_on_pic, sound_off_pic, but_more, but_priv, close_.button()})
         b->setScale(1);
-}
-
-// The close button shows the bar while it is held; the back key holds without it.
-void MainMenuScene::startExitHold(bool showBar) {
-    if (showBar) {
-        exit_progress = 0;
-        exit_back->setVisible(true);
-        exit_bar->setVisible(true);
-    }
-    exit_hold = true;
-}
-
-void MainMenuScene::cancelExitHold() {
-    exit_progress = 0;
-    exit_hold = false;
-    exit_mask->setPosition(0, 0);
-    exit_back->setVisible(false);
-    exit_bar->setVisible(false);
 }

@@ -1,19 +1,19 @@
 // The first screen: a scrolling sky behind a floating, tail-wagging cat, two ray wheels turning
 // behind the play button, the music and sound switches, the store-page and privacy buttons, and a
 // close button that quits the game when held for about a second (as does holding the back key).
+// Under the child lock the back key never quits, and the held close button asks a grown-up first.
 #pragma once
 
 #include <functional>
 
 #include "engine/layer.h"
 #include "engine/math.h"
+#include "menus/hold_to_quit.h"
 #include "menus/sky.h"
 
 class ParentGate;
 
 namespace eng {
-class ClippingNode;
-class DrawNode;
 class Scene;
 class Sprite;
 struct Touch;
@@ -45,7 +45,6 @@ class MainMenuScene : public eng::Layer {
     void addCat();
     void addPlayButtonAndRays();
     void addButtons();
-    void addCloseButton();
     void addListeners();
 
     bool onTouchBegan(const eng::Touch& t);
@@ -53,13 +52,12 @@ class MainMenuScene : public eng::Layer {
     bool touchesCat(eng::Vec2 location) const;
     void purr();
     void runAcrossTheScreen();
-    void startExitHold(bool showBar);
-    void cancelExitHold();
-    void stepExitHold();
     void releaseButtons();
     void moveCatAndWheels();
     // The web pages open only through the parent gate.
     void askAGrownUpFirst(std::function<void()> openPage);
+    // Under the child lock the held close button asks the gate's question before quitting.
+    void askAGrownUpBeforeQuitting();
 
     MenuSky sky_;
     eng::Sprite* cat_group = nullptr;
@@ -75,11 +73,7 @@ class MainMenuScene : public eng::Layer {
     eng::Sprite* sound_on_pic = nullptr;
     eng::Sprite* music_off_pic = nullptr;
     eng::Sprite* sound_off_pic = nullptr;
-    eng::ClippingNode* exit_clip = nullptr;
-    eng::DrawNode* exit_mask = nullptr;
-    eng::Sprite* exit_back = nullptr;
-    eng::Sprite* exit_bar = nullptr;
-    eng::Sprite* but_close = nullptr;
+    HoldToQuit close_;            // the close button, its bar and the back key's hold
     ParentGate* gate_ = nullptr;  // up while a grown-up is being asked
 
     int pressed = -1;  // 1 play, 2 music, 3 sound, 4 store page, 123 privacy, -1 none
@@ -88,6 +82,4 @@ class MainMenuScene : public eng::Layer {
     int wag_speed = 1;
     bool cat_calm = true;
     int purr_count = 0;
-    bool exit_hold = false;
-    float exit_progress = 0;  // 0-160 units of bar uncovered
 };

@@ -218,6 +218,7 @@ bool SelectLevelScene::onTouchBegan(const eng::Touch& t) {
         for (auto [button, code] : buttons) {
             if (inside(button, p)) {
                 pressed = code;
+                arrow_from = boxes[0]->x();
                 button->setOpacity(kPressedOpacity);
                 return true;
             }
@@ -238,9 +239,7 @@ void SelectLevelScene::onTouchEnded(const eng::Touch& t) {
     if (inside(but_back, p) && pressed == kBack) {
         ext_to_main_scene();
     } else if (pressed == kLeftArrow || pressed == kRightArrow) {
-        const int near = boxNearCentre(300);
-        if (near >= 0) sel = near;
-        got_to_place();
+        releaseArrow();
     } else {
         myTouchEvent ev{kTouchEnded, p.x, p.y};
         onSceneTouchEvent(&ev);
@@ -248,6 +247,20 @@ void SelectLevelScene::onTouchEnded(const eng::Touch& t) {
     pressed = kNone;
     for (eng::Sprite* b : {but_back, but_left, but_right}) b->setOpacity(255);
     dragging = false;
+}
+
+// A hold scrolls the strip and snaps to the box it brought near the centre. A press too short to
+// scroll a whole box (a quick click may not last one tick) steps one box the arrow's way instead,
+// so that a tap on an arrow always moves the list.
+void SelectLevelScene::releaseArrow() {
+    if (std::fabs(boxes[0]->x() - arrow_from) < kBoxSpacing) {
+        const int step = pressed == kRightArrow ? 1 : -1;
+        sel = std::clamp(sel + step, 0, kLastLevel);
+    } else {
+        const int near = boxNearCentre(300);
+        if (near >= 0) sel = near;
+    }
+    got_to_place();
 }
 
 void SelectLevelScene::onSceneTouchEvent(myTouchEvent* ev) {

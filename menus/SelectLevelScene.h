@@ -52,6 +52,7 @@ class SelectLevelScene : public eng::Layer {
     bool tapBox(int ix, int iy);
     void swipe(int dx);
     void snapToCentredBox();
+    void releaseArrow();
     void launchCentreBox();
     void snapTo(int newSel);
     void startSnap();
@@ -74,6 +75,7 @@ class SelectLevelScene : public eng::Layer {
     bool dragging = false;
     float drag_x0 = 0;
     float drag_start = 0;
+    float arrow_from = 0;  // box 0's x when the arrow held now was pressed
     // A game is about to be pushed (the centre box's 0.2 s squash is running); further taps and
     // swipes are ignored so that one tap can never push two games.
     bool launching = false;

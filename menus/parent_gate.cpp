@@ -7,35 +7,34 @@
 #include "engine/input.h"
 #include "engine/label.h"
 #include "engine/random.h"
+#include "menus/parent_gate_words.h"
 
 namespace {
 
-// ---- the question ----
-// Each number of the sum is 3-9, so the answer is 6-18 and never a single finger count.
-constexpr int kSmallest = 3, kLargest = 9;
-constexpr int kLowestOffer = 2 * kSmallest, kHighestOffer = 2 * kLargest;
-const char* const kNumberWords[] = {"zero", "one", "two",   "three", "four",
-                                    "five", "six", "seven", "eight", "nine"};
-
 // ---- layout (design units; the board is centred on the 1280 x 768 screen) ----
-constexpr float kBoardLeft = 340, kBoardBottom = 204, kBoardRight = 940, kBoardTop = 564;
+constexpr float kBoardLeft = 250, kBoardBottom = 40, kBoardRight = 1030, kBoardTop = 728;
 constexpr float kBorderWidth = 6;
-constexpr eng::Vec2 kHeadingPos{640, 512};
-constexpr eng::Vec2 kQuestionPos{640, 440};
-constexpr float kHeadingSize = 32, kQuestionSize = 44, kDigitSize = 56;
-// Four square keys in a row, 130 apart, centred under the question.
-constexpr float kKeyY = 300, kKeySide = 110;
-constexpr float kKeyX[ParentGate::kKeys] = {445, 575, 705, 835};
+constexpr eng::Vec2 kHeadingPos{640, 676};
+constexpr eng::Vec2 kQuestionPos{640, 612};
+constexpr float kHeadingSize = 30, kQuestionSize = 40, kDigitSize = 56;
+// Nine square keys 1-9 in three rows, as on a telephone: 1 2 3 at the top.
+constexpr float kKeySide = 112, kKeyPitch = 132;
+constexpr eng::Vec2 kTopLeftKey{508, 442};
+// Three marks under the question fill as the keys are tapped right.
+constexpr eng::Vec2 kProgressPos{640, 548};
+constexpr float kMarkSide = 22, kMarkPitch = 44;
 // The close button sits in the board's top-right corner.
-constexpr eng::Vec2 kClosePos{900, 524};
+constexpr eng::Vec2 kClosePos{990, 688};
 constexpr float kCloseSide = 56, kCrossInset = 16, kCrossWidth = 6;
 constexpr float kPressedScale = 0.7f;
 
 // ---- colours ----
-const eng::Color4F kDimming{0, 0, 0, 0.45f};  // over the whole menu: it is not for touching now
+const eng::Color4F kDimming{0, 0, 0, 0.45f};  // over the whole scene: it is not for touching now
 const eng::Color4F kBoardColour{1.0f, 0.945f, 0.79f, 1};
 const eng::Color4F kBorderColour{0.55f, 0.4f, 0.25f, 1};
 const eng::Color4F kKeyColour{0.48f, 0.42f, 0.94f, 1};
+const eng::Color4F kMarkEmpty{0.82f, 0.76f, 0.62f, 1};
+const eng::Color4F kMarkDone{0.3f, 0.66f, 0.3f, 1};
 const eng::Color4F kCloseColour{0.88f, 0.38f, 0.38f, 1};
 const eng::Color4F kWhite{1, 1, 1, 1};
 const eng::Color4B kTextColour{70, 50, 30, 255};
@@ -44,6 +43,10 @@ const eng::Color4B kDigitColour{255, 255, 255, 255};
 constexpr const char* kFont = "fonts/bambina.ttf";
 constexpr int kNone = -1;
 constexpr int kClose = ParentGate::kKeys;
+
+eng::Vec2 keyCentre(int key) {
+    return {kTopLeftKey.x + (key % 3) * kKeyPitch, kTopLeftKey.y - (key / 3) * kKeyPitch};
+}
 
 // A square button of that side centred on pos; it shrinks about its centre when pressed.
 eng::DrawNode* squareButton(eng::Vec2 pos, float side, eng::Color4F colour) {
@@ -57,31 +60,28 @@ eng::DrawNode* squareButton(eng::Vec2 pos, float side, eng::Color4F colour) {
 
 }  // namespace
 
-ParentGate* ParentGate::open(eng::Node* parent, std::function<void()> onRightAnswer,
+ParentGate* ParentGate::open(eng::Node* parent, GatePurpose purpose, std::function<void()> onRightAnswer,
                              std::function<void()> onClosed) {
     ParentGate* gate = new ParentGate();
+    gate->purpose_ = purpose;
     gate->onRightAnswer_ = std::move(onRightAnswer);
     gate->onClosed_ = std::move(onClosed);
-    gate->askASum();
+    gate->askThreeNumbers();
     gate->build();
     // Above every child the parent has (the menu adds its nodes at z 0).
     parent->addChild(gate, 10000);
     return gate;
 }
 
-// Two numbers 3-9, and three wrong sums 6-18 beside the right one, shown in rising order.
-void ParentGate::askASum() {
-    first_ = eng::rng().intIn(kSmallest, kLargest);
-    second_ = eng::rng().intIn(kSmallest, kLargest);
-    offered_[0] = sum();
-    for (int i = 1; i < kKeys; ++i) {
-        int wrong;
+// Three different numbers 1-9: a repeated one would read like a slip of the writer.
+void ParentGate::askThreeNumbers() {
+    for (int i = 0; i < kAsked; ++i) {
+        int n;
         do {
-            wrong = eng::rng().intIn(kLowestOffer, kHighestOffer);
-        } while (std::find(offered_.begin(), offered_.begin() + i, wrong) != offered_.begin() + i);
-        offered_[i] = wrong;
+            n = eng::rng().intIn(1, kKeys);
+        } while (std::find(asked_.begin(), asked_.begin() + i, n) != asked_.begin() + i);
+        asked_[i] = n;
     }
-    std::sort(offered_.begin(), offered_.end());
 }
 
 void ParentGate::build() {
@@ -92,24 +92,13 @@ void ParentGate::build() {
     backdrop->drawSolidRect({kBoardLeft, kBoardBottom}, {kBoardRight, kBoardTop}, kBoardColour);
     addChild(backdrop);
 
-    addText("For a grown-up:", kHeadingSize, kHeadingPos, kTextColour);
-    addText(std::string("What is ") + kNumberWords[first_] + " plus " + kNumberWords[second_] + "?",
-            kQuestionSize, kQuestionPos, kTextColour);
-
-    for (int i = 0; i < kKeys; ++i) {
-        keys_[i] = squareButton({kKeyX[i], kKeyY}, kKeySide, kKeyColour);
-        addChild(keys_[i]);
-        eng::Label* digits = eng::Label::createWithTTF(std::to_string(offered_[i]), kFont, kDigitSize);
-        digits->setTextColor(kDigitColour);
-        digits->setPosition(kKeySide / 2, kKeySide / 2);
-        keys_[i]->addChild(digits);
-    }
-
-    closeButton_ = squareButton(kClosePos, kCloseSide, kCloseColour);
-    const float lo = kCrossInset, hi = kCloseSide - kCrossInset;
-    closeButton_->drawSegment({lo, lo}, {hi, hi}, kCrossWidth, kWhite);
-    closeButton_->drawSegment({lo, hi}, {hi, lo}, kCrossWidth, kWhite);
-    addChild(closeButton_);
+    addText(gate_words::heading(purpose_), kHeadingSize, kHeadingPos, kTextColour);
+    addText(gate_words::question(asked_), kQuestionSize, kQuestionPos, kTextColour);
+    progress_ = eng::DrawNode::create();
+    addChild(progress_);
+    drawProgress();
+    addKeys();
+    addCloseButton();
 
     eng::TouchListener touch;
     touch.swallow = true;
@@ -120,6 +109,35 @@ void ParentGate::build() {
     addTouchListener(std::move(touch));
 }
 
+void ParentGate::addKeys() {
+    for (int i = 0; i < kKeys; ++i) {
+        keys_[i] = squareButton(keyCentre(i), kKeySide, kKeyColour);
+        addChild(keys_[i]);
+        eng::Label* digit = eng::Label::createWithTTF(std::to_string(i + 1), kFont, kDigitSize);
+        digit->setTextColor(kDigitColour);
+        digit->setPosition(kKeySide / 2, kKeySide / 2);
+        keys_[i]->addChild(digit);
+    }
+}
+
+void ParentGate::addCloseButton() {
+    closeButton_ = squareButton(kClosePos, kCloseSide, kCloseColour);
+    const float lo = kCrossInset, hi = kCloseSide - kCrossInset;
+    closeButton_->drawSegment({lo, lo}, {hi, hi}, kCrossWidth, kWhite);
+    closeButton_->drawSegment({lo, hi}, {hi, lo}, kCrossWidth, kWhite);
+    addChild(closeButton_);
+}
+
+void ParentGate::drawProgress() {
+    progress_->clear();
+    for (int i = 0; i < kAsked; ++i) {
+        const float x = kProgressPos.x + (i - 1) * kMarkPitch - kMarkSide / 2;
+        const float y = kProgressPos.y - kMarkSide / 2;
+        progress_->drawSolidRect({x, y}, {x + kMarkSide, y + kMarkSide},
+                                 i < tappedRight_ ? kMarkDone : kMarkEmpty);
+    }
+}
+
 eng::Label* ParentGate::addText(const std::string& text, float size, eng::Vec2 pos, eng::Color4B colour) {
     eng::Label* l = eng::Label::createWithTTF(text, kFont, size);
     l->setTextColor(colour);
@@ -128,7 +146,7 @@ eng::Label* ParentGate::addText(const std::string& text, float size, eng::Vec2 p
     return l;
 }
 
-// Every touch is taken, on the panel or beside it: the menu underneath must not see it.
+// Every touch is taken, on the panel or beside it: the scene underneath must not see it.
 bool ParentGate::onTouchBegan(const eng::Touch& t) {
     pressed_ = buttonAt(t.location);
     if (pressed_ == kClose)
@@ -161,16 +179,26 @@ int ParentGate::buttonAt(eng::Vec2 p) const {
     };
     if (within(kClosePos, kCloseSide)) return kClose;
     for (int i = 0; i < kKeys; ++i)
-        if (within({kKeyX[i], kKeyY}, kKeySide)) return i;
+        if (within(keyCentre(i), kKeySide)) return i;
     return kNone;
 }
 
+// The first wrong key closes the panel: a child gets no second guess at the same question.
 void ParentGate::answer(int key) {
-    const bool right = offered_[key] == sum();
+    if (key + 1 != asked_[tappedRight_]) {
+        close();
+        return;
+    }
+    ++tappedRight_;
+    drawProgress();
+    if (tappedRight_ == kAsked) pass();
+}
+
+void ParentGate::pass() {
     // Kept before close(): the owner may forget the gate in onClosed.
-    const std::function<void()> openPage = right ? onRightAnswer_ : nullptr;
+    const std::function<void()> guarded = onRightAnswer_;
     close();
-    if (openPage) openPage();
+    if (guarded) guarded();
 }
 
 void ParentGate::close() {

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #ifndef TM_VERSION
@@ -119,6 +120,20 @@ bool applyNoHints(Options& o, const std::string&, std::string&) {
     return true;
 }
 
+bool applyDailyMinutes(Options& o, const std::string& v, std::string& why) {
+    if (v == "off") {
+        o.dailyMinutes = 0;
+        return true;
+    }
+    unsigned n = 0;
+    if (!parseUnsigned(v, n) || n < 1 || n > 600) {
+        why = "'" + v + "' is not a number of minutes 1-600, or off";
+        return false;
+    }
+    o.dailyMinutes = static_cast<int>(n);
+    return true;
+}
+
 // Bare: locked for this run, whatever is stored.
 bool applyChildLockForThisRun(Options& o, const std::string&, std::string&) {
     o.childLock = true;
@@ -141,6 +156,24 @@ bool applyChildLockChoice(Options& o, const std::string& v, std::string& why) {
     return true;
 }
 
+bool parseVolume(const std::string& v, std::optional<int>& out, std::string& why) {
+    int n = 0;
+    if (!parseUnsigned(v, n) || n > 100) {
+        why = "'" + v + "' is not a volume 0-100";
+        return false;
+    }
+    out = n;
+    return true;
+}
+
+bool applyMusicVolume(Options& o, const std::string& v, std::string& why) {
+    return parseVolume(v, o.musicVolume, why);
+}
+
+bool applySoundVolume(Options& o, const std::string& v, std::string& why) {
+    return parseVolume(v, o.soundVolume, why);
+}
+
 struct Flag {
     const char* name;
     const char* valueName;  // null: the flag takes no value
@@ -161,6 +194,9 @@ const Flag kFlags[] = {
     {"--no-hints", nullptr, applyNoHints},
     {"--monkey", "SECONDS", applyMonkey},
     {"--child-lock", "on|off", applyChildLockChoice, applyChildLockForThisRun},
+    {"--music-volume", "N", applyMusicVolume},
+    {"--sound-volume", "N", applySoundVolume},
+    {"--daily-minutes", "N|off", applyDailyMinutes},
 };
 
 const Flag* findFlag(const std::string& name) {
@@ -250,19 +286,26 @@ const std::string& usageText() {
         "  --window WxH     window size in pixels (also the frame size when headless; default 1280x768)\n"
         "  --fullscreen     open the window full screen this time (F11's choice is remembered)\n"
         "  --child-lock     for this run: start full screen and ignore the window's close button,\n"
-        "                   Alt+F4 and F11, so that only the main menu's close button, held, quits\n"
+        "                   Alt+F4, F11 and Escape; only the main menu's close button, held, and\n"
+        "                   then the grown-up question answered, quits\n"
         "  --child-lock=on|off\n"
         "                   the same, and remember the choice for every later start\n"
         "  --mute           music and sound off for this run; the stored switches are kept\n"
+        "  --music-volume N music loudness 0-100 (default 40, under the effects), remembered\n"
+        "  --sound-volume N sound effects loudness 0-100 (default 100), remembered\n"
         "  --no-hints       no hand showing what to do, for this run (the stored \"hints\" is kept)\n"
         "  --monkey SECONDS play at random for that much game time, then report (soak tests)\n"
+        "  --daily-minutes N|off\n"
+        "                   allow N minutes of play a day (1-600), remembered; off lifts the limit.\n"
+        "                   When they are up, the game in play goes on to its end, then a sleeping\n"
+        "                   cat follows; a grown-up's right answer there gives 15 more minutes\n"
         "  --help, -h       show this text\n"
         "  --version, -V    show the version\n"
         "\n"
         "Keys:\n"
         "  F11              full screen on or off; the next start opens the same way\n"
         "  Escape           pauses a game (again: plays on); on the level list, back to the menu\n"
-        "  Escape, held     on the main menu, for about a second: quit\n"
+        "  Escape, held     on the main menu, for about a second: quit (not under the child lock)\n"
         "\n"
         "Quitting: hold the close button at the top right of the main menu (or Escape) for about a\n"
         "second. The window's close button and Alt+F4 quit at once, except under the child lock.\n"
@@ -270,7 +313,11 @@ const std::string& usageText() {
         "Settings: settings.json in $XDG_DATA_HOME/tinymeadow (~/.local/share/tinymeadow when\n"
         "XDG_DATA_HOME is not set), or in --data-dir DIR. Besides the music and sound switches and\n"
         "the best scores it keeps \"fullscreen\", \"child_lock\" and \"hints\" (false: no hand\n"
-        "showing what to do), true or false, read at each start; they may be edited by hand.\n"
+        "showing what to do), true or false, and\n"
+        "\"music_volume\" and \"sound_volume\", 0-100, read at each start; they may be edited by\n"
+        "hand. With a daily limit it also keeps \"daily_minutes\" and today's play: \"played_today\"\n"
+        "(seconds), \"played_today_date\" (YYYYMMDD) and \"extra_today\" (seconds a grown-up added).\n"
+        "Uninstalling the game leaves this file; delete the folder to remove it.\n"
         "\n"
         "Exit status: 0 normally, 1 when no window (or offscreen renderer) could be opened, 2 for a\n"
         "bad flag or a bad script, 3 when --monkey finds nodes piling up.\n";

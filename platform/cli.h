@@ -1,7 +1,8 @@
 // The command line: what a parent, a developer or a test can ask of one run.
 //
 //   tinymeadow [--level N] [--seed S] [--headless] [--script FILE] [--data-dir DIR] [--resources DIR]
-//              [--window WxH] [--fullscreen] [--child-lock[=on|off]] [--mute] [--no-hints] [--monkey SECONDS]
+//              [--window WxH] [--fullscreen] [--child-lock[=on|off]] [--mute] [--music-volume N]
+//              [--sound-volume N] [--monkey SECONDS] [--daily-minutes N|off] [--no-hints]
 //              [--help] [--version]
 //
 // Every flag that takes a value accepts it as the next argument or after '=' (--level=3).
@@ -29,9 +30,14 @@ struct Options {
     // None: the stored choice holds.
     std::optional<bool> childLock;
     bool storeChildLock = false;
-    bool mute = false;         // music and sound off for this run; the stored switches stay as they are
+    bool mute = false;  // music and sound off for this run; the stored switches stay as they are
+    // 0-100, stored for later runs as "music_volume" / "sound_volume"; none: the stored value holds.
+    std::optional<int> musicVolume, soundVolume;
     bool noHints = false;      // no hint hand this run; the stored "hints" stays as it is
     double monkeySeconds = 0;  // > 0: play at random for that much game time (platform/monkey.h)
+    // --daily-minutes: 1-600 stores that daily play-time budget, 0 ("off") removes it. None: the
+    // stored budget holds.
+    std::optional<int> dailyMinutes;
 };
 
 enum class CliAction { Run, Help, Version, Error };

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/level_registry.h"
+#include "app/play_budget.h"
 #include "engine/director.h"
 #include "engine/random.h"
 #include "engine/runtime.h"
@@ -14,6 +15,7 @@
 #include "frame/Menu1.h"
 #include "menus/MainMenuScene.h"
 #include "menus/SelectLevelScene.h"
+#include "platform/calendar.h"
 #include "platform/cli.h"
 #include "platform/dump.h"
 
@@ -509,6 +511,7 @@ int runMonkey(const Options& o, eng::Runtime& runtime, ScriptHost& host) {
         monkey.beforeFrame();
         const uint64_t before = monkey.frames();
         eng::director().step(kFrameSeconds);
+        playBudget().tick(kFrameSeconds, localDateToday());
         runtime.render();
         // --level N: the game is pushed over the level list after its first frame, as the runner does.
         if (!levelOpened && eng::director().frameCount() > 0) {

@@ -5,8 +5,11 @@
 #include <optional>
 
 #include "app/application.h"
+#include "app/child_lock.h"
 #include "app/hint_switch.h"
 #include "app/level_registry.h"
+#include "app/play_budget.h"
+#include "app/volume.h"
 #include "engine/assets.h"
 #include "engine/audio.h"
 #include "engine/director.h"
@@ -16,6 +19,7 @@
 #include "game/scenes.h"
 #include "menus/SelectLevelScene.h"
 #include "menus/url_opener.h"
+#include "platform/calendar.h"
 #include "platform/dump.h"
 #include "platform/monkey.h"
 #include "platform/paths.h"
@@ -79,8 +83,8 @@ void explainChildLock() {
     if (told) return;
     told = true;
     std::fprintf(stderr,
-                 "tinymeadow: the child lock is on: hold the close button at the top right of the main "
-                 "menu for a second to quit\n");
+                 "tinymeadow: the child lock is on: to quit, hold the close button at the top right of "
+                 "the main menu for a second and answer the grown-up question\n");
 }
 
 uint64_t clockSeed() {
@@ -97,6 +101,20 @@ void keepBrowserClosedWhenHeadless(const Options& o) {
 void openSettingsAndSeed(const Options& o) {
     eng::settings().open(o.dataDir.empty() ? eng::defaultDataDir() : o.dataDir);
     eng::rng().seed(o.seed ? *o.seed : clockSeed());
+}
+
+// --music-volume and --sound-volume are kept for later runs, as --child-lock=on is.
+void storeVolumeChoices(const Options& o) {
+    if (o.musicVolume) eng::settings().setInt(kMusicVolumeKey, *o.musicVolume);
+    if (o.soundVolume) eng::settings().setInt(kSoundVolumeKey, *o.soundVolume);
+}
+
+// --daily-minutes stores the new budget before the first scene is chosen, so a budget already
+// spent today opens the resting scene at once.
+void openPlayBudget(const Options& o) {
+    const CalendarDate today = localDateToday();
+    playBudget().load(today);
+    if (o.dailyMinutes) playBudget().setDailyMinutes(*o.dailyMinutes, today);
 }
 
 constexpr size_t kEffectsKeptInLongSessions = 256;
@@ -127,6 +145,7 @@ class FrameLoop {
   private:
     void stepFrame(float dt) {
         eng::director().step(dt);
+        playBudget().tick(dt, localDateToday());
         // Headless, the runtime builds the draw list but leaves the GPU work to screenshots.
         runtime_.render();
         ++stepped_;
@@ -143,7 +162,10 @@ class FrameLoop {
 
 int runGame(const Options& o, const char* argv0, const ScriptRunner& parsedScript) {
     openSettingsAndSeed(o);
+    openPlayBudget(o);
     const WindowChoices window = chooseWindow(o);
+    isChildLockOn = window.childLock;
+    storeVolumeChoices(o);
     keepBrowserClosedWhenHeadless(o);
     eng::Runtime runtime;
     if (!runtime.init(runtimeOptions(o, window, argv0))) {
@@ -170,6 +192,7 @@ int runGame(const Options& o, const char* argv0, const ScriptRunner& parsedScrip
             status = runMonkey(o, runtime, host);
         else
             FrameLoop(o, runtime, script, host).run();
+        playBudget().flush();
         eng::director().reset();
     }
     runtime.shutdown();

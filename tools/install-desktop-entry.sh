@@ -1,8 +1,11 @@
 #!/bin/sh
 # Installs the menu entry, the icons (hicolor theme: 48, 64, 128 and 256 pixels and the SVG) and
-# the software-centre metadata (share/metainfo) for a game installed under PREFIX
-# (make install PREFIX=...).
-# Honours DESTDIR for staged installs: files go to $DESTDIR$PREFIX, the entry runs $PREFIX/bin.
+# the software-centre metadata (share/metainfo) for a game installed under PREFIX, its binary in
+# PREFIX/BINDIR (default games). CMake's install step runs it (make install PREFIX=...).
+#   install-desktop-entry.sh PREFIX [BINDIR]
+# Honours DESTDIR for staged installs: files go to $DESTDIR$PREFIX, the entry runs $PREFIX/BINDIR.
+# Prints every file it wrote, one per line, as $PREFIX/... (as CMake's install manifest lists
+# files); the summary goes to stderr.
 set -eu
 
 prefix="${1:-/usr/local}"
@@ -17,7 +20,8 @@ root="${DESTDIR:-}$prefix"
 apps="$root/share/applications"
 hicolor="$root/share/icons/hicolor"
 metainfo="$root/share/metainfo"
-binary="$prefix/bin/tinymeadow"
+bindir="${2:-games}"
+binary="$prefix/$bindir/tinymeadow"
 
 # Desktop-entry values are strings, where a backslash is written twice. Exec's argument is also
 # quoted (spaces are common in a home directory): inside the quotes ", `, $ and \ take a backslash,
@@ -39,19 +43,23 @@ trap 'rm -f "$tmp"' EXIT
 } > "$tmp"
 chmod 644 "$tmp"
 mv "$tmp" "$apps/tinymeadow.desktop"
+echo "$prefix/share/applications/tinymeadow.desktop"
 for size in 48 64 128 256; do
   mkdir -p "$hicolor/${size}x${size}/apps"
   install -m 644 "$src/icons/${size}x${size}/tinymeadow.png" "$hicolor/${size}x${size}/apps/tinymeadow.png"
+  echo "$prefix/share/icons/hicolor/${size}x${size}/apps/tinymeadow.png"
 done
 mkdir -p "$hicolor/scalable/apps"
 install -m 644 "$src/icons/scalable/tinymeadow.svg" "$hicolor/scalable/apps/tinymeadow.svg"
+echo "$prefix/share/icons/hicolor/scalable/apps/tinymeadow.svg"
 for file in "$src"/*.metainfo.xml; do
   install -m 644 "$file" "$metainfo/"
+  echo "$prefix/share/metainfo/$(basename "$file")"
 done
 
 # Refresh the menu caches when the tools are there and we are installing for real.
 if [ -z "${DESTDIR:-}" ]; then
-  command -v update-desktop-database >/dev/null 2>&1 && update-desktop-database -q "$apps" || true
-  command -v gtk-update-icon-cache >/dev/null 2>&1 && gtk-update-icon-cache -q -t "$hicolor" || true
+  command -v update-desktop-database >/dev/null 2>&1 && update-desktop-database -q "$apps" >&2 || true
+  command -v gtk-update-icon-cache >/dev/null 2>&1 && gtk-update-icon-cache -q -t "$hicolor" >&2 || true
 fi
-echo "installed $apps/tinymeadow.desktop, the icons under $hicolor and the metadata in $metainfo"
+echo "installed $apps/tinymeadow.desktop, the icons under $hicolor and the metadata in $metainfo" >&2

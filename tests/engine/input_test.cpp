@@ -56,6 +56,30 @@ TEST_F(EngineTest, TouchesAreOfferedTopmostDrawnFirstAndSwallowed) {
                         "underParent ended 3", "back ended 3"}));
 }
 
+// Points beyond the design area (a mouse held past the window's edge, a script's stray numbers)
+// arrive on its edge, in every phase.
+TEST_F(EngineTest, TouchPointsAreClampedIntoTheDesignArea) {
+    Layer* layer = runLayer();
+    std::vector<Vec2> seen;
+    TouchListener l;
+    l.onBegan = [&](const Touch& t) {
+        seen.push_back(t.location);
+        return true;
+    };
+    l.onMoved = [&](const Touch& t) { seen.push_back(t.location); };
+    l.onEnded = [&](const Touch& t) { seen.push_back(t.location); };
+    l.onCancelled = [&](const Touch& t) { seen.push_back(t.location); };
+    layer->addTouchListener(std::move(l));
+
+    director().touchBegan({-5, 800});
+    director().touchMoved({1580, 384});
+    director().touchMoved({640, -1e6f});
+    director().touchEnded({1e9f, 1e9f});
+    director().touchBegan({1280, 768});
+    director().touchCancelled({-1, -1});
+    EXPECT_EQ(seen, (std::vector<Vec2>{{0, 768}, {1280, 384}, {640, 0}, {1280, 768}, {1280, 768}, {0, 0}}));
+}
+
 TEST_F(EngineTest, UntakenTouchGetsNoFurtherPhasesAndASecondFingerIsIgnored) {
     Layer* layer = runLayer();
     Log log;

@@ -5,6 +5,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -37,6 +40,11 @@ bool clipArtInstalled() {
     return fs::is_directory(packgen::kClipArtFolder);
 }
 
+// The project's own drawing of a picture, "<folder>/<name>.png" drawn as resources/art/<folder>/<name>.svg.
+fs::path drawingOf(const std::string& picture) {
+    return fs::path(kSource) / "resources/art" / fs::path(picture).replace_extension(".svg");
+}
+
 }  // namespace
 
 TEST(PackClipArt, ShippedMapIsValidAndCoversTheLevelCardsAndScoreIcons) {
@@ -46,13 +54,15 @@ TEST(PackClipArt, ShippedMapIsValidAndCoversTheLevelCardsAndScoreIcons) {
     EXPECT_FALSE(unlisted) << unlisted->text();
     std::set<std::string> mapped;
     for (const packgen::ClipArt& a : map.items) mapped.insert(a.path);
-    // What the level list and every counter show is a real picture, except the icons that repeat
-    // a figure the game itself draws (so that icon and figure match).
-    const std::set<std::string> drawnIcons = {"AppleLevel/worms1h.png", "Pinball_level/pinball_score.png",
-                                              "KolobokLevel/kolob_score.png", "SkakalkaLevel/skak_score.png"};
+    // What the level list and every counter show is a real picture (clip art or the project's own
+    // drawing), except the icons that repeat a figure the game itself draws (so that icon and
+    // figure match).
+    const std::set<std::string> drawnIcons = {"Pinball_level/pinball_score.png",
+                                              "KolobokLevel/kolob_score.png"};
+    auto real = [&](const std::string& p) { return mapped.count(p) || fs::is_regular_file(drawingOf(p)); };
     for (int level = 0; level < kLevelCount; ++level) {
-        EXPECT_TRUE(mapped.count(all_lev_w[level])) << all_lev_w[level];
-        EXPECT_TRUE(mapped.count(all_lev_score_spr[level]) || drawnIcons.count(all_lev_score_spr[level]))
+        EXPECT_TRUE(real(all_lev_w[level])) << all_lev_w[level];
+        EXPECT_TRUE(real(all_lev_score_spr[level]) || drawnIcons.count(all_lev_score_spr[level]))
             << all_lev_score_spr[level];
     }
     if (!clipArtInstalled())
@@ -60,6 +70,38 @@ TEST(PackClipArt, ShippedMapIsValidAndCoversTheLevelCardsAndScoreIcons) {
     for (const packgen::ClipArt& a : map.items)
         EXPECT_TRUE(fs::is_regular_file(fs::path(packgen::kClipArtFolder) / a.svg))
             << a.svg << " (clipart.tsv line " << a.lineNo << ") is not in openclipart-svg";
+}
+
+// Each drawing is rendered onto its picture's whole box, so one drawn at another size would put
+// every part of a figure off its anchor; one whose picture was renamed would never be used.
+TEST(PackDrawings, ShippedDrawingsNameAPictureAndKeepItsSize) {
+    std::map<std::string, std::pair<int, int>> sizes;
+    for (const packgen::PictureSpec& p : shippedPictures()) sizes[p.path] = {p.width, p.height};
+    const fs::path root = fs::path(kSource) / "resources/art";
+    const std::regex svgTag("<svg[^>]*>");
+    int drawings = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        if (entry.path().extension() != ".svg") continue;
+        ++drawings;
+        const std::string picture =
+            fs::relative(entry.path(), root).replace_extension(".png").generic_string();
+        auto size = sizes.find(picture);
+        if (size == sizes.end()) {
+            ADD_FAILURE() << entry.path() << " draws no picture of placeholders.tsv";
+            continue;
+        }
+        std::ifstream in(entry.path());
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::smatch tag;
+        ASSERT_TRUE(std::regex_search(text, tag, svgTag)) << picture;
+        const auto [w, h] = size->second;
+        const std::string expected[] = {"viewBox=\"0 0 " + std::to_string(w) + " " + std::to_string(h) + "\"",
+                                        "width=\"" + std::to_string(w) + "\"",
+                                        "height=\"" + std::to_string(h) + "\""};
+        for (const std::string& attribute : expected)
+            EXPECT_NE(tag.str().find(attribute), std::string::npos) << picture << " lacks " << attribute;
+    }
+    EXPECT_GT(drawings, 0);
 }
 
 TEST(PackClipArt, BadLinesAreReportedWithTheirLine) {

@@ -18,9 +18,11 @@
 
 #include "tests/game/binary_support.h"
 #include "tools/packgen/effects.h"
-#include "tools/packgen/tunes_fluid.h"
 #include "tools/packgen/manifest.h"
+#include "tools/packgen/recordings.h"
+#include "tools/packgen/sounds.h"
 #include "tools/packgen/tunes.h"
+#include "tools/packgen/tunes_fluid.h"
 
 namespace fs = std::filesystem;
 
@@ -392,4 +394,82 @@ TEST_F(BinaryPackgenMusic, ABadTuneIsOneLineAndOnlyThatTrackIsSynthesised) {
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(track("mfx/bad.ogg").channels, 2);
     EXPECT_NE(run.out.find("made now: 0 pictures, 1 sound"), std::string::npos) << run.out;
+}
+
+// ---- recorded calls ----
+
+namespace {
+
+// A recording folder made by the generator itself: its ding, 0.6 s, serves as the recording.
+class BinaryPackgenRecordings : public BinaryPackgenMusic {
+  protected:
+    void SetUp() override {
+        BinaryPackgenMusic::SetUp();
+        write("sounds.tsv", std::string(packgen::kSoundHeader) + "\nsfx/ding.ogg\teffect\t0.6\n");
+        binary_test::RunResult made = packgen({});
+        ASSERT_EQ(made.status, 0) << made.err;
+        fs::rename(dir_ / "pack", dir_ / "recorded");
+        write("sounds.tsv", std::string(packgen::kSoundHeader) + "\nsfx/woof.ogg\teffect\t0.6\n");
+    }
+    binary_test::RunResult withRecordings(const std::string& rows, const std::string& folder) {
+        write("recordings.tsv", std::string(packgen::kRecordingsHeader) + "\n" + rows);
+        return packgen({"--recordings", (dir_ / "recordings.tsv").string(), "--recordings-dir", folder});
+    }
+};
+
+}  // namespace
+
+TEST_F(BinaryPackgenRecordings, ARecordingIsTrimmedToItsStretchAndLevelledLikeTheEffects) {
+    binary_test::RunResult run =
+        withRecordings("sfx/woof.ogg\tsfx/ding.ogg\t0\t0.3\t0\n", (dir_ / "recorded").string());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    Decoded woof = track("sfx/woof.ogg");
+    ASSERT_TRUE(woof.error.empty()) << woof.error;
+    EXPECT_EQ(woof.rate, 44100) << "made from the recording, not the 22 kHz stand-in";
+    EXPECT_NEAR(woof.seconds(), 0.6, 0.01);
+    EXPECT_NEAR(dbfs(loudnessOf(woof)), packgen::kEffectLoudnessDb, 1);
+    double after = 0;
+    for (size_t i = size_t(0.32 * 44100); i < woof.samples.size(); ++i)
+        after = std::max(after, double(std::fabs(woof.samples[i])));
+    EXPECT_LT(after, 0.01) << "silent after the stretch";
+}
+
+TEST_F(BinaryPackgenRecordings, WhatCannotBeReadIsOneLineAndTheEffectIsSynthesised) {
+    struct Case {
+        const char* what;
+        std::string row, folder, expected;
+    } cases[] = {
+        {"no package", "sfx/woof.ogg\tsfx/ding.ogg\t0\t0.3\t0\n", (dir_ / "none").string(),
+         "packgen: warning: no recordings in " + (dir_ / "none").string() +
+             " (Debian package tuxpaint-stamps-default)"},
+        {"no such file", "sfx/woof.ogg\tsfx/bark.ogg\t0\t0.3\t0\n", (dir_ / "recorded").string(),
+         "packgen: warning: the recording " + (dir_ / "recorded" / "sfx/bark.ogg").string() + " is missing"},
+        {"not a recording", "sfx/woof.ogg\tMANIFEST\t0\t0.3\t0\n", (dir_ / "recorded").string(),
+         "packgen: warning: cannot decode the recording " + (dir_ / "recorded" / "MANIFEST").string()},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(dir_ / "pack");
+        binary_test::RunResult run = withRecordings(c.row, c.folder);
+        EXPECT_EQ(run.status, 0) << c.what;
+        std::vector<std::string> lines = errLines(run);
+        ASSERT_EQ(lines.size(), 1u) << c.what << ": " << run.err;
+        EXPECT_EQ(lines[0].rfind(c.expected, 0), 0u) << c.what << ": " << lines[0];
+        EXPECT_EQ(track("sfx/woof.ogg").rate, packgen::kSampleRate) << c.what;
+    }
+}
+
+TEST_F(BinaryPackgenRecordings, InstallingThePackageLaterMakesTheCallAgainAndABadRowStopsTheRun) {
+    withRecordings("sfx/woof.ogg\tsfx/ding.ogg\t0\t0.3\t0\n", (dir_ / "none").string());
+    binary_test::RunResult run =
+        withRecordings("sfx/woof.ogg\tsfx/ding.ogg\t0\t0.3\t0\n", (dir_ / "recorded").string());
+    EXPECT_NE(run.out.find("made now: 0 pictures, 1 sound"), std::string::npos) << run.out;
+    EXPECT_EQ(track("sfx/woof.ogg").rate, 44100);
+
+    run = withRecordings("sfx/woof.ogg\tsfx/ding.ogg\t0.3\t0.1\t0\n", (dir_ / "recorded").string());
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err.rfind(
+                  "packgen: " + (dir_ / "recordings.tsv").string() + ":2: to must be seconds after from", 0),
+              0u)
+        << run.err;
 }

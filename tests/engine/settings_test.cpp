@@ -294,3 +294,19 @@ TEST_F(SettingsTest, TwoCopiesKeepEachOthersChanges) {
     EXPECT_EQ(both["KASTR_LEVEL_score"], 300);
     EXPECT_EQ(both["ALIEN_LEVEL_score"], 80);
 }
+
+TEST_F(SettingsTest, ARemovedEntryStaysRemovedAcrossTheMergeAndReopening) {
+    openCapturing(dir);
+    settings().setInt("daily_minutes", 30);
+    settings().setBool("Tivmusicon", false);
+    // The save merges with the file, which still holds the entry: it must not come back from there.
+    settings().remove("daily_minutes");
+    settings().remove("never_stored");  // harmless
+    EXPECT_EQ(settings().getInt("daily_minutes", -1), -1);
+    const auto j = nlohmann::json::parse(readFile(file()));
+    EXPECT_FALSE(j.contains("daily_minutes"));
+    EXPECT_EQ(j["Tivmusicon"], false);
+    openCapturing(dir);
+    EXPECT_EQ(settings().getInt("daily_minutes", -1), -1);
+    EXPECT_FALSE(settings().getBool("Tivmusicon", true));
+}

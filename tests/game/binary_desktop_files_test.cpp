@@ -39,7 +39,7 @@ TEST_F(BinaryDesktopFiles, TheInstalledDesktopEntryIsValid) {
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_EQ(r.out + r.err, "") << "not even a hint";
     const std::string text = readFile(entry);
-    EXPECT_NE(text.find("\nExec=\"/usr/bin/tinymeadow\"\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nExec=\"/usr/games/tinymeadow\"\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\nIcon=tinymeadow\n"), std::string::npos) << text;
 }
 

@@ -185,6 +185,12 @@ inline std::vector<Json> spritesWithPicture(const Json& tree, const std::string&
     return nodesWhere(tree, [&](const Json& n) { return n["picture"] == picture; });
 }
 
+// Only labels carry "text"; looking it up on any other node of a const tree would read past the
+// object.
+inline std::vector<Json> labelsWithText(const Json& tree, const std::string& text) {
+    return nodesWhere(tree, [&](const Json& n) { return n.contains("text") && n["text"] == text; });
+}
+
 struct PngSize {
     uint32_t width = 0, height = 0;
 };

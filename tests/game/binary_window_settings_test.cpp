@@ -61,3 +61,40 @@ TEST_F(BinaryWindowSettings, OldAndHandEditedFilesStartTheGame) {
         }
     }
 }
+
+// The volume flags are stored like --child-lock=on, and a later start without them keeps them.
+TEST_F(BinaryWindowSettings, VolumeFlagsAreStoredForLaterRuns) {
+    const struct {
+        std::vector<std::string> flags;
+        int musicAfter, soundAfter;
+    } runs[] = {
+        {{"--music-volume", "25", "--sound-volume=80"}, 25, 80},
+        {{}, 25, 80},
+        {{"--sound-volume", "0"}, 25, 0},
+    };
+    for (const auto& r : runs) {
+        SCOPED_TRACE(::testing::PrintToString(r.flags));
+        const RunResult result = runWith(r.flags);
+        ASSERT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(stored()["music_volume"], r.musicAfter);
+        EXPECT_EQ(stored()["sound_volume"], r.soundAfter);
+    }
+    const RunResult bad = runWith({"--music-volume", "loud"});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_EQ(stored()["music_volume"], 25) << "a rejected flag stores nothing";
+}
+
+// Under the child lock Escape (the back key) held on the main menu for five seconds quits nothing:
+// the run reaches the end of its script and writes the dump there.
+TEST_F(BinaryWindowSettings, UnderTheChildLockEscapeHeldForFiveSecondsDoesNotQuit) {
+    const Json d =
+        dumpAfter("wait 2\nkey back down\nwait 5s\ndump d.json\nkey back up\n", "d.json", {"--child-lock"});
+    ASSERT_TRUE(d.is_object()) << "the game quit before the dump";
+    EXPECT_GE(d["frame"].get<int>(), 300);
+    EXPECT_EQ(d["scenes"], Json::array({"MainMenuScene"}));
+    fs::remove(dir_ / "d.json");
+    const RunResult unlocked = runScript("wait 2\nkey back down\nwait 5s\ndump d.json\n");
+    EXPECT_EQ(unlocked.status, 0) << unlocked.err;
+    EXPECT_FALSE(fs::exists(dir_ / "d.json")) << "without the lock the same hold quits within a second";
+}

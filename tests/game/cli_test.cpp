@@ -16,7 +16,9 @@ bool sameOptions(const Options& a, const Options& b) {
     return a.level == b.level && a.seed == b.seed && a.headless == b.headless &&
            a.scriptPath == b.scriptPath && a.dataDir == b.dataDir && a.resourcesDir == b.resourcesDir &&
            a.width == b.width && a.height == b.height && a.fullscreen == b.fullscreen && a.mute == b.mute &&
-           a.childLock == b.childLock && a.storeChildLock == b.storeChildLock;
+           a.childLock == b.childLock && a.storeChildLock == b.storeChildLock &&
+           a.musicVolume == b.musicVolume && a.soundVolume == b.soundVolume &&
+           a.dailyMinutes == b.dailyMinutes;
 }
 
 Options with(void (*edit)(Options&)) {
@@ -54,6 +56,13 @@ TEST(CommandLine, AcceptedFormsSetTheirOptions) {
         {{"--child-lock", "off"}, with([](Options& o) { o.childLock = false, o.storeChildLock = true; })},
         {{"--child-lock", "--mute"}, with([](Options& o) { o.childLock = o.mute = true; })},
         {{"--child-lock=off", "--child-lock"}, with([](Options& o) { o.childLock = true; })},
+        {{"--music-volume", "0", "--sound-volume=100"},
+         with([](Options& o) { o.musicVolume = 0, o.soundVolume = 100; })},
+        {{"--music-volume=55"}, with([](Options& o) { o.musicVolume = 55; })},
+        // A daily budget of 1-600 minutes is stored; off (kept as 0) removes it.
+        {{"--daily-minutes", "1"}, with([](Options& o) { o.dailyMinutes = 1; })},
+        {{"--daily-minutes=600"}, with([](Options& o) { o.dailyMinutes = 600; })},
+        {{"--daily-minutes", "off"}, with([](Options& o) { o.dailyMinutes = 0; })},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -96,6 +105,15 @@ TEST(CommandLine, RejectedValuesGiveOneLineNamingTheFlag) {
         {{"--child-lock="}, "--child-lock: '' is not on or off"},
         {{"--child-lock", "yes"}, "unexpected argument 'yes'"},
         {{"--script="}, "--script: needs a non-empty value"},
+        {{"--music-volume", "101"}, "--music-volume: '101' is not a volume 0-100"},
+        {{"--sound-volume", "-5"}, "--sound-volume: '-5' is not a volume 0-100"},
+        {{"--sound-volume=loud"}, "--sound-volume: 'loud' is not a volume 0-100"},
+        {{"--music-volume"}, "--music-volume needs a value N"},
+        {{"--daily-minutes", "0"}, "--daily-minutes: '0' is not a number of minutes 1-600, or off"},
+        {{"--daily-minutes", "601"}, "--daily-minutes: '601' is not a number of minutes 1-600"},
+        {{"--daily-minutes=OFF"}, "--daily-minutes: 'OFF' is not a number of minutes"},
+        {{"--daily-minutes", "1.5"}, "--daily-minutes: '1.5' is not a number of minutes"},
+        {{"--daily-minutes"}, "--daily-minutes needs a value N|off"},
         {{"--resources", "/no/such/dir/for/tinymeadow"},
          "--resources: '/no/such/dir/for/tinymeadow' is not a directory"},
         // The first problem wins, even before --help.
@@ -122,9 +140,10 @@ TEST(CommandLine, HelpAndVersionStopParsing) {
 }
 
 TEST(CommandLine, UsageNamesEveryFlag) {
-    for (const char* flag : {"--level N", "--seed S", "--headless", "--script FILE", "--data-dir DIR",
-                             "--resources DIR", "--window WxH", "--fullscreen", "--child-lock",
-                             "--child-lock=on|off", "--mute", "--help", "--version", "-V"})
+    for (const char* flag :
+         {"--level N", "--seed S", "--headless", "--script FILE", "--data-dir DIR", "--resources DIR",
+          "--window WxH", "--fullscreen", "--child-lock", "--child-lock=on|off", "--mute", "--music-volume N",
+          "--sound-volume N", "--daily-minutes N|off", "--help", "--version", "-V"})
         EXPECT_NE(platform::usageText().find(flag), std::string::npos) << flag;
 }
 
@@ -132,8 +151,8 @@ TEST(CommandLine, UsageNamesEveryFlag) {
 // child lock), where the settings live and what the exit statuses mean.
 TEST(CommandLine, UsageTellsKeysQuittingSettingsAndExitStatus) {
     const std::string& help = platform::usageText();
-    for (const char* phrase :
-         {"F11", "Escape", "Escape, held", "hold the close button", "Alt+F4", "settings.json",
-          "~/.local/share/tinymeadow", "\"child_lock\"", "\"fullscreen\"", "1 when no window"})
+    for (const char* phrase : {"F11", "Escape", "Escape, held", "hold the close button", "Alt+F4",
+                               "settings.json", "~/.local/share/tinymeadow", "\"child_lock\"",
+                               "\"fullscreen\"", "1 when no window", "\"daily_minutes\"", "\"played_today\""})
         EXPECT_NE(help.find(phrase), std::string::npos) << phrase;
 }

@@ -97,8 +97,8 @@ TEST_F(DesktopWindow, TheCloseRequestEndsTheRunAtOnceUnlessTheChildLockIsOn) {
     const std::string err = testing::internal::GetCapturedStderr();
     // Said once, however often a child tries.
     EXPECT_EQ(err,
-              "tinymeadow: the child lock is on: hold the close button at the top right of the main menu "
-              "for a second to quit\n");
+              "tinymeadow: the child lock is on: to quit, hold the close button at the top right of the "
+              "main menu for a second and answer the grown-up question\n");
 }
 
 // A quit that is not the window's (Ctrl+C in the terminal, logging out) is a grown-up's or the

@@ -100,6 +100,39 @@ TEST_F(ScenarioFramePause, PausedLoopsResumeOnlyWhileTheGameStillWantsThem) {
     EXPECT_EQ(effectState(left), eng::PlayState::Paused);
 }
 
+// The soup's bubbling loop, with sound switched off and on again in the pause menu: within one
+// pause, or off for a while of play and on again in a later pause. Either way it bubbles on
+// after the continue that follows sound coming back on.
+TEST_F(ScenarioFramePause, LoopComesBackWhenSoundIsSwitchedOnAgain) {
+    for (bool offForAWhile : {false, true}) {
+        SCOPED_TRACE(offForAWhile ? "off during play" : "off and on in one pause");
+        LevelLayer* l = startedLevel(11);
+        unsigned soup = 0;
+        for (const eng::EffectRecord& e : eng::audio().effects())
+            if (e.path == "sfx/sup.ogg") soup = e.id;
+        ASSERT_NE(soup, 0u);
+        tap(kPauseButton.x, kPauseButton.y);
+        stepSeconds(0.6f);
+        tap(kSoundSwitch.x, kSoundSwitch.y);
+        EXPECT_FALSE(isSoundOn);
+        if (offForAWhile) {
+            tap(kContinue.x, kContinue.y);
+            stepSeconds(1);
+            EXPECT_EQ(effectState(soup), eng::PlayState::Paused);
+            tap(kPauseButton.x, kPauseButton.y);
+            stepSeconds(0.6f);
+        }
+        tap(kSoundSwitch.x, kSoundSwitch.y);
+        EXPECT_TRUE(isSoundOn);
+        EXPECT_EQ(effectState(soup), eng::PlayState::Paused);  // the game is still paused
+        tap(kContinue.x, kContinue.y);
+        expectPlaying(l);
+        EXPECT_EQ(effectState(soup), eng::PlayState::Playing);
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(ScenarioFramePause, BackgroundDuringPlayKeepsLoopsSilentUntilContinue) {
     LevelLayer* l = startedLevel();
     const unsigned loop = PlaySound("ufoup", true);
@@ -185,13 +218,11 @@ TEST_F(ScenarioFramePause, BackgroundAfterTheEndResumesMusicAtOnce) {
     EXPECT_FALSE(l->menu->isVisible());
 }
 
-// Physics rows: the world stops with the pause button and back key; on going to the background
-// only the row that asks for it stops the world.
+// Physics rows: the world stops with the pause button, the back key and the background.
 struct WorldRow {
     int index;
     const char* name;
     float speed;
-    bool backgroundStops;
 };
 
 class ScenarioFramePauseWorld : public ScenarioFramePause, public ::testing::WithParamInterface<WorldRow> {};
@@ -208,7 +239,7 @@ TEST_P(ScenarioFramePauseWorld, WorldSpeedFollowsThePause) {
     EXPECT_EQ(world->speed(), row.speed);
 
     background();
-    EXPECT_EQ(world->speed(), row.backgroundStops ? 0 : row.speed);
+    EXPECT_EQ(world->speed(), 0);
     foreground();
     tap(kContinue.x, kContinue.y);
     expectPlaying(l);
@@ -216,8 +247,7 @@ TEST_P(ScenarioFramePauseWorld, WorldSpeedFollowsThePause) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PhysicsRows, ScenarioFramePauseWorld,
-                         ::testing::Values(WorldRow{7, "Pinball", 2.0f, true},
-                                           WorldRow{14, "Icecream", 4.0f, false}),
+                         ::testing::Values(WorldRow{7, "Pinball", 2.0f}, WorldRow{14, "Icecream", 4.0f}),
                          [](const ::testing::TestParamInfo<WorldRow>& p) { return p.param.name; });
 
 }  // namespace

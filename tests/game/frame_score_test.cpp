@@ -48,6 +48,37 @@ TEST_P(ScenarioFramePopup, PopupRisesInTheRowsColourAndCountsThePoints) {
     EXPECT_EQ(findLabel(l, text), nullptr);
 }
 
+// Points won near the top edge: the popup starts low enough that at its full size and the top of
+// its rise it is still wholly on screen; lower down it starts where the points were won.
+TEST_P(ScenarioFramePopup, APopupFromNearTheTopStaysOnScreenThroughItsRise) {
+    const PopupRow row = GetParam();
+    LevelLayer* l = pushLevel(row.index);
+    const std::string text = "+" + std::to_string(row.points);
+    for (float y : {768.0f, 740.0f, 700.0f, 650.0f, 500.0f}) {
+        SCOPED_TRACE(y);
+        l->ochko(900, y, row.points);
+        eng::Label* popup = findLabel(l, text);
+        ASSERT_NE(popup, nullptr);
+        const float start = popup->y();
+        EXPECT_LE(start, y);
+        float top = 0;
+        for (int f = 0; f < 29; ++f) {  // the 30th frame ends the rise and removes the popup
+            step();
+            top = std::max(top, popup->boundingBox().maxY());
+        }
+        EXPECT_NEAR(popup->y(), start + row.rise * 29 / 30, 0.01f);
+        EXPECT_LE(top, 768.01f);
+        if (start < y) {
+            EXPECT_NEAR(top, 768, row.rise / 30 + 0.5f);  // moved down only as far as it must
+        }
+        if (y == 500) {
+            EXPECT_EQ(start, y);
+        }
+        step(10);
+        EXPECT_EQ(findLabel(l, text), nullptr);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Rows, ScenarioFramePopup,
                          ::testing::Values(PopupRow{"AlienOne", 0, 1, kGreen, 80, {"sheep1"}},
                                            PopupRow{"AlienGolden", 0, 10, kYellow, 160, {"sheep1"}},

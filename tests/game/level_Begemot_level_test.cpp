@@ -37,13 +37,7 @@ class ScenarioBegemot : public ScenarioFixture {
     Begemot_level* enter() { return static_cast<Begemot_level*>(pushLevel(2)); }
 
     // Entered, clock popped up, the first tap sent it to its corner, play running.
-    Begemot_level* startPlay() {
-        Begemot_level* l = enter();
-        stepSeconds(1);
-        tap(640, 600);
-        EXPECT_TRUE(stepUntil([&] { return l->is_running; }, 60));
-        return l;
-    }
+    Begemot_level* startPlay() { return beginPlay(enter(), {640, 600}); }
 
     // Grabs the resting melon, drags it to p and lets go there.
     void pull(eng::Vec2 p) {

@@ -42,13 +42,7 @@ class ScenarioFlycat : public ScenarioFixture {
     Level* enter() { return static_cast<Level*>(pushLevel(8)); }
 
     // Entered, clock popped up, the first tap sent it to its corner, play running.
-    Level* startPlay() {
-        Level* l = enter();
-        stepSeconds(1);
-        tap(640, 400);
-        EXPECT_TRUE(stepUntil([&] { return l->is_running; }, 60));
-        return l;
-    }
+    Level* startPlay() { return beginPlay(enter(), {640, 400}); }
 
     // n game ticks by hand, with no frame between them (actions stand still).
     static void ticks(Level* l, int n) {
@@ -709,8 +703,16 @@ TEST_F(ScenarioFlycat, TheEndShowsTheBobbingShockedCatAndFreezesAllButTheSky) {
     l->score = 12;
     eng::settings().setInt(kKey, 7);
     down(kLeftHalf.x, kLeftHalf.y);  // held as the clock runs out
+    ASSERT_EQ(l->up_but->opacity(), 170);
     l->clock_hand->setRotation(359.5f);
     ASSERT_TRUE(stepUntil([&] { return l->is_finished; }, 10));
+    // The finger is lifted on the panel, which the level never hears of: the end itself restores
+    // both buttons.
+    EXPECT_EQ(l->up_but->opacity(), 255);
+    EXPECT_EQ(l->down_but->opacity(), 255);
+    EXPECT_EQ(l->dir, Level::kNoSteer);
+    up(kLeftHalf.x, kLeftHalf.y);
+    EXPECT_EQ(l->up_but->opacity(), 255);
     EXPECT_EQ(eng::settings().getInt(kKey, 0), 12);
     ASSERT_NE(l->panel, nullptr);
     EXPECT_EQ(l->panel->localZOrder(), 1000);
@@ -773,10 +775,7 @@ class BinaryFlycatScript : public binary_test::BinaryFixture {};
 
 TEST_F(BinaryFlycatScript, ScriptPlaysFromTheStartToThePanel) {
     using namespace binary_test;
-    std::string script = levelScript("Flycat_level.txt");
-    ASSERT_FALSE(script.empty());
-    script += "dump end.json\n";
-    const Json d = dumpAfter(script, "end.json", {"--level", "8"});
+    const Json d = playLevelScript("Flycat_level.txt", 8);
     ASSERT_TRUE(d.is_object());
     EXPECT_EQ(d["scenes"].back(), "Flycat_level");
     EXPECT_EQ(readPngSize(dir_ / "Flycat_level_mid.png").width, 1280u);
@@ -787,7 +786,7 @@ TEST_F(BinaryFlycatScript, ScriptPlaysFromTheStartToThePanel) {
     EXPECT_GE(score, 3);  // the script's dives meet fish
     char counter[8];
     std::snprintf(counter, sizeof counter, "%04d", score);
-    EXPECT_EQ(nodesWhere(tree, [&](const Json& n) { return n["text"] == counter; }).size(), 1u);
+    EXPECT_EQ(labelsWithText(tree, counter).size(), 1u);
     int swallowed = 0;
     for (const Json& e : d["audio"]["effects"]) swallowed += e["name"] == "glot";
     EXPECT_EQ(swallowed, score);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <deque>
+#include <ostream>
 #include <set>
 #include <string>
 #include <tuple>
@@ -40,6 +41,16 @@ struct Cell {
     bool operator==(const Cell& o) const { return row == o.row && col == o.col; }
     bool operator<(const Cell& o) const { return std::tie(row, col) < std::tie(o.row, o.col); }
 };
+void PrintTo(const Cell& c, std::ostream* os) {
+    *os << "(" << c.row << ", " << c.col << ")";
+}
+
+// The table-driven cases below print as their names, not as raw bytes that hold pointers and so
+// change from build to build.
+template <class Case>
+void printCaseName(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 // Neighbours reached through the open sides of a cell's wall code.
 struct Side {
@@ -332,6 +343,9 @@ struct TapCase {
     Vec2 point;
     Cell end;  // mouse at (4, 6) in an open maze
 };
+void PrintTo(const TapCase& c, std::ostream* os) {
+    printCaseName(c, os);
+}
 
 class ScenarioLabirintTap : public ScenarioLabirint, public ::testing::WithParamInterface<TapCase> {};
 
@@ -378,6 +392,9 @@ struct WallCase {
     Cell tapped, stop;
     int rotation;
 };
+void PrintTo(const WallCase& c, std::ostream* os) {
+    printCaseName(c, os);
+}
 
 class ScenarioLabirintWall : public ScenarioLabirint, public ::testing::WithParamInterface<WallCase> {};
 
@@ -447,6 +464,9 @@ struct DiagonalCase {
     std::vector<Cell> stops;
     bool wallAcross;  // a wall closes the last cell's side towards the step across
 };
+void PrintTo(const DiagonalCase& c, std::ostream* os) {
+    printCaseName(c, os);
+}
 
 class ScenarioLabirintDiagonal : public ScenarioLabirint,
                                  public ::testing::WithParamInterface<DiagonalCase> {};
@@ -489,6 +509,9 @@ struct TurnCase {
     Cell tapped;                 // mouse at (5, 8)
     std::vector<int> rotations;  // each turning tick's rotation, then the target
 };
+void PrintTo(const TurnCase& c, std::ostream* os) {
+    printCaseName(c, os);
+}
 
 class ScenarioLabirintTurn : public ScenarioLabirint, public ::testing::WithParamInterface<TurnCase> {};
 
@@ -657,6 +680,9 @@ struct PointsCase {
     int storedBefore;
     int storedAfter;
 };
+void PrintTo(const PointsCase& c, std::ostream* os) {
+    printCaseName(c, os);
+}
 
 class ScenarioLabirintPoints : public ScenarioLabirint, public ::testing::WithParamInterface<PointsCase> {};
 

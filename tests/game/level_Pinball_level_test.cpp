@@ -583,24 +583,11 @@ TEST_F(ScenarioPinball, EachBallBlinksAtItsOwnRate) {
 
 // ---- the pause menu ----
 
-enum class PauseBy { Button, BackKey, Background };
-const PauseBy kPauseWays[] = {PauseBy::Button, PauseBy::BackKey, PauseBy::Background};
-
-class ScenarioPinballPause : public ScenarioPinball {
-  protected:
-    void pauseBy(PauseBy how) {
-        if (how == PauseBy::Button) tap(kPauseButton.x, kPauseButton.y);
-        if (how == PauseBy::BackKey) back();
-        if (how == PauseBy::Background) {
-            background();
-            foreground();
-        }
-    }
-};
+class ScenarioPinballPause : public ScenarioPinball {};
 
 TEST_F(ScenarioPinballPause, TouchesBehindThePauseMenuLaunchNothing) {
-    for (PauseBy how : kPauseWays) {
-        SCOPED_TRACE(static_cast<int>(how));
+    for (PauseWay how : kPauseWays) {
+        SCOPED_TRACE(name(how));
         SetUp();
         Level* l = enter();
         pauseBy(how);
@@ -623,8 +610,8 @@ TEST_F(ScenarioPinballPause, TouchesBehindThePauseMenuLaunchNothing) {
 }
 
 TEST_F(ScenarioPinballPause, ThePauseMenuHoldsTheLaunchTimerAndTheWorld) {
-    for (PauseBy how : kPauseWays) {
-        SCOPED_TRACE(static_cast<int>(how));
+    for (PauseWay how : kPauseWays) {
+        SCOPED_TRACE(name(how));
         SetUp();
         Level* l = launch();
         step();

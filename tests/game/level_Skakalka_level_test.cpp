@@ -35,13 +35,7 @@ class ScenarioSkakalka : public ScenarioFixture {
     Level* enter() { return static_cast<Level*>(pushLevel(13)); }
 
     // Entered, clock popped up, the first tap sent it to its corner, the rope turning.
-    Level* startPlay() {
-        Level* l = enter();
-        stepSeconds(1);
-        tap(kAway.x, kAway.y);
-        EXPECT_TRUE(stepUntil([&] { return l->is_running; }, 60));
-        return l;
-    }
+    Level* startPlay() { return beginPlay(enter(), kAway); }
 
     // Taps when the rope, coming down in front, is `ahead` steps from the start of the danger
     // window (the last 20 steps of the front half), as a child who watches it would.
@@ -534,16 +528,33 @@ TEST_F(ScenarioSkakalka, ThePauseMenuStopsTheRopeAndTakesTheTaps) {
     EXPECT_NE(l->step, step0);
 }
 
+// The ears bob in step with the body before and after a pause of any kind: they keep their place
+// on the head.
+TEST_F(ScenarioSkakalka, ThePartsBobInStepThroughAPause) {
+    for (PauseWay how : kPauseWays) {
+        SCOPED_TRACE(name(how));
+        Level* l = startPlay();
+        const float ear = l->body->y() - l->ear_left->y();
+        stepSeconds(0.3f);
+        pauseBy(how);
+        ASSERT_TRUE(l->menu->isVisible());
+        stepSeconds(1);
+        tap(kMenuContinue.x, kMenuContinue.y);
+        ASSERT_FALSE(l->menu->isVisible());
+        for (int frame = 0; frame < 240; ++frame) {
+            step();
+            ASSERT_NEAR(l->body->y() - l->ear_left->y(), ear, 0.01f) << frame;
+            ASSERT_NEAR(l->body->y() - l->ear_right->y(), ear, 0.01f) << frame;
+        }
+        eng::director().reset();
+    }
+}
+
 // A jump in the air when the game pauses (button, back key or background) hangs there with the
 // rope and lands as much later as the pause lasted, so the child is not struck after continue.
 TEST_F(ScenarioSkakalka, AJumpInTheAirWaitsThroughAPause) {
-    const std::function<void()> pauses[] = {[this] { tap(kPauseButton.x, kPauseButton.y); },
-                                            [this] { back(); },
-                                            [this] {
-                                                background();
-                                                foreground();
-                                            }};
-    for (const auto& pause : pauses) {
+    for (PauseWay how : kPauseWays) {
+        SCOPED_TRACE(name(how));
         Level* l = startPlay();
         l->unschedule("shed1");  // no rope, no strikes
         down(kAway.x, kAway.y);
@@ -551,7 +562,7 @@ TEST_F(ScenarioSkakalka, AJumpInTheAirWaitsThroughAPause) {
         up(kAway.x, kAway.y);
         const float inAir = l->character->y();
         const float kick = l->leg_left->rotation();
-        pause();
+        pauseBy(how);
         ASSERT_TRUE(l->menu->isVisible());
         stepSeconds(2);
         EXPECT_EQ(l->character->y(), inAir);
@@ -634,7 +645,7 @@ TEST_F(BinarySkakalkaScript, ScriptJumpsOverTheRopeEveryTurnFromTheStartToThePan
     EXPECT_EQ(score, 5 * dings);
     char counter[8];
     std::snprintf(counter, sizeof counter, "%04d", score);
-    EXPECT_EQ(nodesWhere(tree, [&](const Json& n) { return n["text"] == counter; }).size(), 1u);
+    EXPECT_EQ(labelsWithText(tree, counter).size(), 1u);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -57,9 +58,10 @@ class ScenarioTuchky : public ScenarioFixture {
         return nullptr;
     }
 
+    // The meadow's growth as the gauge and the win count it: each plant up to its limit.
     static float meadowGrowth(const Level* l) {
         float s = 0;
-        for (float g : l->plant_grow) s += g;
+        for (int i = 0; i < Level::kPlants; ++i) s += std::min(l->plant_grow[i], l->plant_limit[i]);
         return s;
     }
 
@@ -86,6 +88,26 @@ class ScenarioTuchky : public ScenarioFixture {
         const Vec2 p{std::round(bestX), std::round(l->cloudRect(best).midY())};
         if (where) *where = p;
         tap(p.x, p.y);
+        return true;
+    }
+
+    // A child who taps now and then, a random 0.3-2 s apart, on a random point of a random cloud
+    // on screen, raining or not (a refused tap plays "wrong"). Draws from its own generator, so
+    // the game's draws stay as they are.
+    struct RandomChild {
+        std::mt19937 gen;
+        int wait = 0;
+        explicit RandomChild(uint64_t seed) : gen(static_cast<unsigned>(seed)) {}
+        float real(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(gen); }
+    };
+    bool tapRandomCloud(Level* l, RandomChild& child) {
+        if (l->is_ending || child.wait-- > 0) return false;
+        child.wait = static_cast<int>(child.real(0.3f, 2.0f) * 60);
+        const eng::Rect r = l->cloudRect(std::uniform_int_distribution<int>(0, 1)(child.gen));
+        const float rightmost = l->pause_but->boundingBox().minX() - 10;
+        const float lo = std::max(r.minX(), 1.0f), hi = std::min(r.maxX(), rightmost);
+        if (lo >= hi) return false;
+        tap(std::round(child.real(lo, hi)), std::round(child.real(r.minY(), r.maxY())));
         return true;
     }
 
@@ -644,7 +666,12 @@ TEST_F(ScenarioTuchky, TheWinTestNeedsMoreThanNinetyEightHundredthsOfTheLimitsAf
 TEST_F(ScenarioTuchky, AWinDuringARainEndsItOnTimeAndLeavesTapsPauseAndBackKeyWithoutEffect) {
     Level* l = enter();
     placeClouds(l, {640, 544}, {100, 674});
-    for (int i = 0; i < Level::kPlants; ++i) l->plant_grow[i] = l->plant_limit[i] * 0.97f;
+    // Grown but for the stretch under the first cloud, which its rain then grows.
+    const float half = l->cloudWidth(0) / 2;
+    for (int i = 0; i < Level::kPlants; ++i) {
+        const bool under = std::fabs(l->plants[i]->x() - 640) < half;
+        l->plant_grow[i] = l->plant_limit[i] * (under ? 0.9f : 1.2f);
+    }
     tap(640, 544);
     ASSERT_TRUE(stepUntil([&] { return l->is_ending; }, 120));
     EXPECT_TRUE(l->rain_busy);
@@ -779,17 +806,42 @@ TEST_F(ScenarioTuchky, PanelShowsARainingCloudGoingToAndFroAndATreeThatGrowsAndS
 
 class ScenarioTuchkyPlay : public ScenarioTuchky, public ::testing::WithParamInterface<uint64_t> {};
 
-TEST_P(ScenarioTuchkyPlay, AChildWhoTapsTheNearestFreeCloudGrowsTheMeadowWellWithinTheHour) {
+// Rain after rain on one stretch of the meadow (the cloud nearest the middle, tapped as soon as it
+// is free) grows that stretch far past its plants' limits but leaves the rest bare: the gauge
+// shows what is green, and the game is not won.
+TEST_P(ScenarioTuchkyPlay, RainOnOneStretchOnlyNeverWinsTheMeadow) {
     eng::rng().seed(GetParam());
     Level* l = enter();
     step(30);
-    const int frames = playUntilWon(l);
+    playUntilWon(l, 60 * 120);
+    EXPECT_FALSE(l->is_ending);
+    int grown = 0;
+    for (int i = 0; i < Level::kPlants; ++i) grown += l->plant_grow[i] >= l->plant_limit[i] * 0.9f;
+    EXPECT_LT(grown, Level::kPlants / 2);
+    EXPECT_FLOAT_EQ(l->gauge_stencil->y(), meadowGrowth(l) / l->limit_total * 194);
+    EXPECT_LT(l->gauge_stencil->y(), 194 * 0.5f);
+}
+
+// A child who taps clouds at random (often a raining one, refused with "wrong") greens the whole
+// meadow in a few minutes; the time left of the hour is its score.
+TEST_P(ScenarioTuchkyPlay, AChildWhoTapsCloudsAtRandomGrowsTheMeadowWithinMinutes) {
+    eng::rng().seed(GetParam());
+    Level* l = enter();
+    RandomChild child(GetParam());
+    int frames = 0;
+    while (!l->is_ending && frames < 60 * 3600) {
+        if (!tapRandomCloud(l, child)) step();
+        ++frames;
+    }
     ASSERT_TRUE(l->is_ending) << "not won after " << frames / 60 << " s";
     const int secondsAtWin = l->elapsed;
-    std::printf("seed %llu: won at %02d:%02d after %d rains\n", static_cast<unsigned long long>(GetParam()),
-                l->elapsed / 60, l->elapsed % 60, countEffect("rain_2"));
-    EXPECT_LT(l->elapsed, 5 * 60);
-    EXPECT_EQ(countEffect("wrong"), 0);
+    std::printf("seed %llu: won at %02d:%02d after %d rains and %d refused taps\n",
+                static_cast<unsigned long long>(GetParam()), l->elapsed / 60, l->elapsed % 60,
+                countEffect("rain_2"), countEffect("wrong"));
+    EXPECT_LT(l->elapsed, 6 * 60);
+    int grown = 0;
+    for (int i = 0; i < Level::kPlants; ++i) grown += l->plant_grow[i] >= l->plant_limit[i] * 0.9f;
+    EXPECT_GT(grown, Level::kPlants * 0.9f);  // nearly the whole meadow, where it was 68 of 276
     ASSERT_TRUE(stepUntil([&] { return l->is_finished; }, 60 * 12));
     EXPECT_EQ(l->score, 3600 - secondsAtWin);
     EXPECT_EQ(eng::settings().getInt(kKey, 0), l->score);

@@ -387,7 +387,13 @@ TEST_P(ScenarioAppleSquash, ScoresBlinksAndReturnsTheWormToItsPool) {
     EXPECT_EQ(w.body->localZOrder(), 20);
     eng::Label* popup = findLabel(l, "+1");
     ASSERT_NE(popup, nullptr);
-    EXPECT_FLOAT_EQ(popup->y(), std::trunc(at.y) + 30);
+    // 30 above the tap, or lower when the rise from there would leave the screen.
+    const float wanted = std::trunc(at.y) + 30;
+    if (wanted + 80 + popup->contentSize().height * 1.3f / 2 <= 768) {
+        EXPECT_FLOAT_EQ(popup->y(), wanted);
+    } else {
+        EXPECT_LT(popup->y(), wanted);
+    }
     EXPECT_GE(popup->x(), std::trunc(at.x) - 50);
     EXPECT_LE(popup->x(), std::trunc(at.x) + 50);
     EXPECT_EQ(popup->x(), std::floor(popup->x()));

@@ -43,13 +43,7 @@ class ScenarioEdyat : public ScenarioFixture {
     }
 
     // Entered, clock popped up, the first tap sent it to its corner, play and the belt running.
-    Level* startPlay() {
-        Level* l = enter();
-        stepSeconds(1);
-        tap(kNeutral.x, kNeutral.y);
-        EXPECT_TRUE(stepUntil([&] { return l->is_running; }, 60));
-        return l;
-    }
+    Level* startPlay() { return beginPlay(enter(), kNeutral); }
 
     // The middle of animal k's area: where a drag is sure to land on it.
     static eng::Vec2 onAnimal(const Level* l, int k) {
@@ -258,8 +252,10 @@ TEST_F(ScenarioEdyat, APiecePickedStaysPutUntilTheFingerMovesThenFollowsInWholeU
     EXPECT_EQ(l->food[kBone]->position(), eng::Vec2(390, 70));
     move(700.9f, 601.7f);
     EXPECT_EQ(l->food[kBone]->position(), eng::Vec2(700, 601));
-    move(-3.6f, 5.2f);  // toward zero, also below zero
-    EXPECT_EQ(l->food[kBone]->position(), eng::Vec2(-3, 5));
+    move(3.6f, 5.2f);  // toward zero
+    EXPECT_EQ(l->food[kBone]->position(), eng::Vec2(3, 5));
+    move(-3.6f, 5.2f);  // past the screen's edge: on the edge
+    EXPECT_EQ(l->food[kBone]->position(), eng::Vec2(0, 5));
     up(kNeutral.x, kNeutral.y);
 }
 
@@ -317,24 +313,67 @@ TEST_F(ScenarioEdyat, FoodLetGoBetweenTheAnimalsVanishesAtOnceWithoutASound) {
     EXPECT_TRUE(stepUntil([&] { return l->is_running; }, 60));
 }
 
-TEST_F(ScenarioEdyat, APieceWhoseDragThePauseMenuCutOffIsLetGoByTheNextTouch) {
-    Level* l = enter();
-    stepSeconds(1);
-    down(390, 70);
-    move(500, 400);
-    back();  // the menu opens mid-drag; the finger is lifted on it
-    ASSERT_TRUE(l->menu->isVisible());
-    up(640, 700);
-    back();  // and closes again
-    ASSERT_FALSE(l->menu->isVisible());
-    step();
-    // The next touch does not carry the old piece along: that one is gone, the new one is picked.
-    down(900, 70);
-    EXPECT_EQ(l->food[kBone]->position(), kPark);
-    EXPECT_EQ(l->drag_idx, kFish);
-    move(600, 500);
-    EXPECT_EQ(l->food[kFish]->position(), eng::Vec2(600, 500));
-    up(kNeutral.x, kNeutral.y);
+// A pause that cuts a drag (the back key, the background; the pause button needs the finger)
+// puts the piece back on the belt at once, so nothing hangs in mid-air after continue, and the
+// next touch on it picks it up.
+TEST_F(ScenarioEdyat, APieceWhoseDragAPauseCutOffGoesBackWhereItWasPicked) {
+    for (PauseWay how : {PauseWay::BackKey, PauseWay::Background}) {
+        SCOPED_TRACE(name(how));
+        SetUp();
+        Level* l = enter();
+        stepSeconds(1);
+        const eng::Vec2 picked = l->food[kBone]->position();
+        down(picked.x, picked.y);
+        move(onAnimal(l, Level::kDog).x, onAnimal(l, Level::kDog).y);  // the dog opens its mouth
+        ASSERT_TRUE(mouthOpen(l, Level::kDog));
+        pauseBy(how);
+        ASSERT_TRUE(l->menu->isVisible());
+        EXPECT_EQ(l->food[kBone]->position(), picked);
+        EXPECT_EQ(l->drag_idx, -1);
+        EXPECT_FALSE(mouthOpen(l, Level::kDog));
+        up(640, 700);  // the finger is lifted on the menu
+        back();        // which closes again
+        ASSERT_FALSE(l->menu->isVisible());
+        step();
+        EXPECT_EQ(l->food[kBone]->position(), picked);
+
+        drag(l, kBone, onAnimal(l, Level::kDog));
+        EXPECT_EQ(l->eat_idx[Level::kDog], kBone);
+        EXPECT_EQ(l->score, 15);
+    }
+}
+
+// A meal under way when the game pauses (the piece on its way to the mouth, the chewing, the
+// growth) waits behind the menu: no sound, no growth until continue, then it ends as usual.
+TEST_F(ScenarioEdyat, AMealWaitsThroughEveryPause) {
+    for (PauseWay how : kPauseWays) {
+        for (float into : {0.5f, 1.5f, 1.7f}) {  // to the mouth, the gulp, the growth
+            SCOPED_TRACE(std::string(name(how)) + " at " + std::to_string(into) + " s");
+            SetUp();
+            Level* l = startPlay();
+            Level::AnimalNodes& dog = l->animals[Level::kDog];
+            drag(l, kBone, onAnimal(l, Level::kDog));
+            ASSERT_EQ(l->eat_busy[Level::kDog], 1);
+            stepSeconds(into);
+            pauseBy(how);
+            ASSERT_TRUE(l->menu->isVisible());
+            const float scale = dog.container->scale(), head = dog.head1->scale();
+            const eng::Vec2 piece = l->food[kBone]->position();
+            const size_t sounds = effectNames().size();
+            stepSeconds(5);
+            EXPECT_EQ(dog.container->scale(), scale);
+            EXPECT_EQ(dog.head1->scale(), head);
+            EXPECT_EQ(l->food[kBone]->position(), piece);
+            EXPECT_EQ(l->eat_busy[Level::kDog], 1);
+            EXPECT_EQ(effectNames().size(), sounds);
+            back();
+            ASSERT_FALSE(l->menu->isVisible());
+            stepSeconds(2);
+            EXPECT_EQ(l->eat_busy[Level::kDog], 0);
+            EXPECT_EQ(countEffect("DogBark3"), 1);
+            EXPECT_NEAR(dog.container->scale(), 0.75f, 1e-5f);
+        }
+    }
 }
 
 // ---- meals ----
@@ -416,6 +455,44 @@ TEST_F(ScenarioEdyat, AfterNMealsAnAnimalHasGrownByFiveHundredthsEach) {
     EXPECT_NEAR(l->food[kFish]->x(), hare.container->x() + 30, 0.01f);
     ASSERT_TRUE(stepUntil([&] { return !l->eat_busy[Level::kHare]; }, 120));
     EXPECT_NEAR(hare.container->scale(), 0.9f, 1e-5f);
+}
+
+// An animal fed again and again stops growing where, swaying and gulping, it still stays below
+// the counter at the top of the screen.
+TEST_F(ScenarioEdyat, GrowthStopsWhereTheAnimalStillFitsBelowTheCounter) {
+    Level* l = startPlay();
+    const float counterBottom = l->score_label->boundingBox().minY();
+    for (int k = 0; k < Level::kAnimals; ++k) {
+        SCOPED_TRACE(k);
+        Level::AnimalNodes& a = l->animals[k];
+        float before = 0;
+        for (int meal = 0; meal < 30; ++meal) {
+            before = a.container->scale();
+            l->food[kFish]->setTag(k + 1);
+            l->drag_idx = kFish;
+            l->jump_jivotnoe(k);
+            ASSERT_TRUE(stepUntil([&] { return !l->eat_busy[k]; }, 120));
+        }
+        EXPECT_EQ(a.container->scale(), before);  // no longer growing
+        EXPECT_GT(a.container->scale(), 1.0f);    // after a fair bit of growth
+        float top = 0;
+        for (int tick = 0; tick < 260; ++tick) {  // a whole sway, and a meal's gulp in it
+            if (tick == 10) {
+                l->drag_idx = kFish;
+                l->jump_jivotnoe(k);
+            }
+            step();
+            for (eng::Node* part : a.container->children()) {
+                if (!part->isVisible()) continue;
+                const eng::Size sz = part->contentSize();
+                for (eng::Vec2 c : {eng::Vec2{0, 0}, eng::Vec2{sz.width, 0}, eng::Vec2{0, sz.height},
+                                    eng::Vec2{sz.width, sz.height}})
+                    top = std::max(top, part->convertToWorldSpace(c).y);
+            }
+        }
+        EXPECT_LT(top, counterBottom);
+        EXPECT_GT(top, counterBottom - 40);  // and it grew close to it
+    }
 }
 
 TEST_F(ScenarioEdyat, RightFoodFeedsEvenWhenTheMouthIsShutAtTheDrop) {
@@ -817,14 +894,9 @@ class BinaryEdyatScript : public binary_test::BinaryFixture {};
 
 TEST_F(BinaryEdyatScript, ScriptFeedsEachAnimalAndPlaysToThePanel) {
     using namespace binary_test;
-    std::string script = levelScript("edyat_level.txt");
-    ASSERT_FALSE(script.empty());
-    script += "dump end.json\n";  // screenshots and dumps land in the run's own directory
     // The script's drags are laid out for the places and the food of seed 1.
-    const RunResult r = runScript(script, {"--level", "4"}, 1);
-    ASSERT_EQ(r.status, 0) << r.err;
-    ASSERT_TRUE(fs::exists(dir_ / "end.json")) << r.err;
-    const Json d = readJson(dir_ / "end.json");
+    const Json d = playLevelScript("edyat_level.txt", 4);
+    ASSERT_TRUE(d.is_object());
     EXPECT_EQ(d["scenes"].back(), "edyat_level");
     EXPECT_EQ(readPngSize(dir_ / "edyat_level_mid.png").width, 1280u);
 
@@ -839,7 +911,7 @@ TEST_F(BinaryEdyatScript, ScriptFeedsEachAnimalAndPlaysToThePanel) {
     EXPECT_EQ(score % 15, 0);
     char counter[8];
     std::snprintf(counter, sizeof counter, "%04d", score);
-    EXPECT_EQ(nodesWhere(tree, [&](const Json& n) { return n["text"] == counter; }).size(), 1u);
+    EXPECT_EQ(labelsWithText(tree, counter).size(), 1u);
 }
 
 }  // namespace

@@ -44,10 +44,7 @@ class ScenarioHamel : public ScenarioFixture {
 
     // Entered, clock popped up, the first tap sent it to its corner, play (and the tick) running.
     Level* startPlay() {
-        Level* l = enter();
-        stepSeconds(1);
-        tap(640, 300);
-        EXPECT_TRUE(stepUntil([&] { return l->is_running; }, 60));
+        Level* l = beginPlay(enter(), {640, 300});
         step(2);
         return l;
     }
@@ -647,21 +644,18 @@ TEST_F(ScenarioHamel, TheMeadowScrollsDownAndWrapsAsTwoTiles) {
 
 // ---- pause ----
 
-TEST_F(ScenarioHamel, PauseButtonAndBackKeyStopTheChameleonTheBackgroundPauseDoesNot) {
+TEST_F(ScenarioHamel, EveryPauseStopsTheChameleon) {
     struct Case {
         const char* how;
         std::function<void()> pause;
-        bool stopsChameleon;
     } cases[] = {
-        {"pause button", [this] { tap(kPauseButton.x, kPauseButton.y); }, true},
-        {"back key", [this] { back(); }, true},
-        // The frame loop stands still in the background; the chameleon sways on behind the menu.
+        {"pause button", [this] { tap(kPauseButton.x, kPauseButton.y); }},
+        {"back key", [this] { back(); }},
         {"background",
          [this] {
              background();
              foreground();
-         },
-         false},
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
@@ -673,15 +667,15 @@ TEST_F(ScenarioHamel, PauseButtonAndBackKeyStopTheChameleonTheBackgroundPauseDoe
         EXPECT_TRUE(l->isPaused());
         eng::Node* listed[] = {l->body_group, l->body,     l->eyes[0], l->eyes[1],
                                l->arm_front,  l->arm_back, l->tongue,  l->head_group};
-        for (eng::Node* n : listed) EXPECT_EQ(n->isPaused(), c.stopsChameleon);
-        EXPECT_FALSE(l->eyes_closed[0]->isPaused());  // the blink goes on either way
+        for (eng::Node* n : listed) EXPECT_TRUE(n->isPaused());
+        EXPECT_FALSE(l->eyes_closed[0]->isPaused());  // the blink goes on
         const float head = l->head_group->rotation(), arm = l->arm_front->rotation();
         const float bg = l->backgrounds[0]->y();
         step(10);
-        EXPECT_EQ(l->head_group->rotation() == head, c.stopsChameleon);
-        EXPECT_EQ(l->arm_front->rotation() == arm, c.stopsChameleon);
-        EXPECT_FLOAT_EQ(l->backgrounds[0]->y(), bg);  // the tick stands still either way
-        back();                                       // closes the menu and resumes
+        EXPECT_EQ(l->head_group->rotation(), head);
+        EXPECT_EQ(l->arm_front->rotation(), arm);
+        EXPECT_FLOAT_EQ(l->backgrounds[0]->y(), bg);
+        back();  // closes the menu and resumes
         EXPECT_FALSE(l->isPaused());
         for (eng::Node* n : listed) EXPECT_FALSE(n->isPaused());
         step(3);
@@ -797,13 +791,8 @@ class BinaryHamelScript : public binary_test::BinaryFixture {};
 
 TEST_F(BinaryHamelScript, ScriptCatchesInsectsFromTheStartToThePanel) {
     using namespace binary_test;
-    std::string script = levelScript("hamel_level.txt");
-    ASSERT_FALSE(script.empty());
-    script += "dump end.json\n";
     // The taps are laid out for the insects of seed 1.
-    const RunResult r = runScript(script, {"--level", "12"}, 1);
-    ASSERT_EQ(r.status, 0) << r.err;
-    const Json d = readJson(dir_ / "end.json");
+    const Json d = playLevelScript("hamel_level.txt", 12);
     ASSERT_TRUE(d.is_object());
     EXPECT_EQ(d["scenes"].back(), "hamel_level");
     EXPECT_EQ(readPngSize(dir_ / "hamel_level_mid.png").width, 1280u);
@@ -817,7 +806,7 @@ TEST_F(BinaryHamelScript, ScriptCatchesInsectsFromTheStartToThePanel) {
     EXPECT_EQ(eaten, score);
     char counter[8];
     std::snprintf(counter, sizeof counter, "%04d", score);
-    EXPECT_EQ(nodesWhere(tree, [&](const Json& n) { return n["text"] == counter; }).size(), 1u);
+    EXPECT_EQ(labelsWithText(tree, counter).size(), 1u);
 }
 
 }  // namespace

@@ -24,7 +24,6 @@ using Level = icecream_level;
 const char* const kKey = "ICECREAM_LEVEL_score";
 constexpr float kDispenserX[Level::kLevers] = {1009, 739, 469};
 constexpr float kDropY = 566;
-const eng::Vec2 kPauseButton{1225, 712};
 const eng::Vec2 kNeutral{640, 200};  // on no lever and no dispenser
 
 class ScenarioIcecream : public ScenarioFixture {
@@ -39,10 +38,7 @@ class ScenarioIcecream : public ScenarioFixture {
 
     // Entered, clock popped up, the first tap sent it to its corner, play (and the tick) running.
     Level* startPlay() {
-        Level* l = enter();
-        stepSeconds(1);
-        tap(kNeutral.x, kNeutral.y);
-        EXPECT_TRUE(stepUntil([&] { return l->is_running; }, 60));
+        Level* l = beginPlay(enter(), kNeutral);
         step(2);  // the first tick: a cup has entered
         return l;
     }
@@ -567,34 +563,21 @@ TEST_F(ScenarioIcecream, ACupFilledFromAllThreeLeversGivesThreePointsAtOnce) {
 
 // ---- pause ----
 
-TEST_F(ScenarioIcecream, PauseButtonAndBackKeyFreezeTheBallsTheBackgroundPauseDoesNot) {
-    struct Case {
-        const char* how;
-        bool freezesBalls;
-    } cases[] = {{"pause button", true}, {"back key", true}, {"background", false}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.how);
+TEST_F(ScenarioIcecream, EveryPauseFreezesTheBalls) {
+    for (PauseWay how : kPauseWays) {
+        SCOPED_TRACE(name(how));
         SetUp();
         Level* l = startPlay();
         eng::Sprite* cup = leadingCup(l);
         const int j = tapForBall(l, {kDispenserX[0], 600});
         ASSERT_GE(j, 0);
         step(6);
-        const std::string how = c.how;
-        if (how == "pause button")
-            tap(kPauseButton.x, kPauseButton.y);
-        else if (how == "back key")
-            back();
-        else {
-            // The frame loop stands still in the background; the game goes on behind its menu.
-            background();
-            foreground();
-        }
+        pauseBy(how);
         ASSERT_TRUE(l->menu->isVisible());
         const float y = l->balls[j]->y(), cupX = cup->x();
         step(30);
-        EXPECT_EQ(l->balls[j]->y() == y, c.freezesBalls) << y << " -> " << l->balls[j]->y();
-        EXPECT_FLOAT_EQ(cup->x(), cupX);  // the tick stands still either way
+        EXPECT_EQ(l->balls[j]->y(), y);
+        EXPECT_FLOAT_EQ(cup->x(), cupX);
         // The lever's swing goes on to its end behind the menu.
         EXPECT_TRUE(l->lever_ready[0]);
         EXPECT_FLOAT_EQ(l->lever_arms[0]->rotation(), -30);
@@ -697,10 +680,7 @@ class BinaryIcecreamScript : public binary_test::BinaryFixture {};
 
 TEST_F(BinaryIcecreamScript, ScriptPlaysFromTheStartToThePanel) {
     using namespace binary_test;
-    std::string script = levelScript("icecream_level.txt");
-    ASSERT_FALSE(script.empty());
-    script += "dump end.json\n";
-    const Json d = dumpAfter(script, "end.json", {"--level", "14"});
+    const Json d = playLevelScript("icecream_level.txt", 14);
     ASSERT_TRUE(d.is_object());
     EXPECT_EQ(d["scenes"].back(), "icecream_level");
     EXPECT_EQ(readPngSize(dir_ / "icecream_level_mid.png").width, 1280u);
@@ -711,7 +691,7 @@ TEST_F(BinaryIcecreamScript, ScriptPlaysFromTheStartToThePanel) {
     EXPECT_GE(score, 4);  // the script's taps land in the cups
     char counter[8];
     std::snprintf(counter, sizeof counter, "%04d", score);
-    EXPECT_EQ(nodesWhere(tree, [&](const Json& n) { return n["text"] == counter; }).size(), 1u);
+    EXPECT_EQ(labelsWithText(tree, counter).size(), 1u);
 }
 
 }  // namespace

@@ -31,13 +31,7 @@ class ScenarioJiraf : public ScenarioFixture {
     Level* enter() { return static_cast<Level*>(pushLevel(6)); }
 
     // Entered, clock popped up, the first tap sent it to its corner, play (and the tick) running.
-    Level* startPlay() {
-        Level* l = enter();
-        stepSeconds(1);
-        tap(640, 200);
-        EXPECT_TRUE(stepUntil([&] { return l->is_running; }, 60));
-        return l;
-    }
+    Level* startPlay() { return beginPlay(enter(), {640, 200}); }
 
     // Steps until the next game tick has run (the walk's phase moves on every tick); returns the
     // number of frames stepped, 0 when no tick came.
@@ -562,8 +556,8 @@ TEST_F(BinaryJirafScript, ScriptEatsFruitFromTheStartToThePanel) {
     EXPECT_GE(score, 20);  // the head meets plenty of fruit on its way up and down
     char counter[8];
     std::snprintf(counter, sizeof counter, "%04d", score);
-    EXPECT_EQ(nodesWhere(tree, [&](const Json& n) { return n["text"] == counter; }).size(), 1u);
-    EXPECT_EQ(nodesWhere(tree, [](const Json& n) { return n["text"] == "New Highscore"; }).size(), 1u);
+    EXPECT_EQ(labelsWithText(tree, counter).size(), 1u);
+    EXPECT_EQ(labelsWithText(tree, "New Highscore").size(), 1u);
     int eaten = 0;
     for (const Json& e : d["audio"]["effects"]) eaten += e["name"] == "eat1";
     EXPECT_GE(eaten, (score + 1) / 2);  // one or two points a fruit

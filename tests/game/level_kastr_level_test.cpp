@@ -42,13 +42,7 @@ class ScenarioKastr : public ScenarioFixture {
     Level* enter() { return static_cast<Level*>(pushLevel(11)); }
 
     // Entered, clock popped up, the first tap sent it to its corner, play (and the tick) running.
-    Level* startPlay() {
-        Level* l = enter();
-        stepSeconds(1);
-        tap(kAway.x, kAway.y);
-        EXPECT_TRUE(stepUntil([&] { return l->is_running; }, 60));
-        return l;
-    }
+    Level* startPlay() { return beginPlay(enter(), kAway); }
 
     // Runs the clock out: the next clock step ends the game.
     void endGame(Level* l) {
@@ -345,21 +339,23 @@ TEST_F(ScenarioKastr, AMissFallsOffBelowMinus200AndIsIdleAgain) {
     EXPECT_EQ(l->score, 0);
 }
 
-TEST_F(ScenarioKastr, TheBoardFollowsTheFingerSidewaysWithoutLimit) {
+// The board follows the finger sideways; a finger (or a held mouse) that goes past the screen's
+// edge leaves the board's middle on that edge, where the next touch picks it up again.
+TEST_F(ScenarioKastr, TheBoardFollowsTheFingerSidewaysUpToTheScreensEdges) {
     Level* l = enter();
     stepSeconds(1);
     ASSERT_TRUE(l->clock_shown);
     // Before play starts it can already be dragged; lifting the finger then starts the game.
     down(440, 100);
     EXPECT_TRUE(l->board_held);
-    for (float x : {400.0f, 200.0f, -300.0f}) {
-        move(x, 300);
+    const struct {
+        float finger, board;
+    } moves[] = {{400, 400}, {200, 200}, {-300, 0}, {1580, 1280}, {2000, 1280}};
+    for (const auto& m : moves) {
+        move(m.finger, 300);
         step();
-        EXPECT_EQ(l->board->position(), eng::Vec2(x, 100));
+        EXPECT_EQ(l->board->position(), eng::Vec2(m.board, 100)) << m.finger;
     }
-    move(2000, 50);
-    step();
-    EXPECT_EQ(l->board->position(), eng::Vec2(2000, 100));  // off the screen: nothing stops it
     up(2000, 50);
     EXPECT_FALSE(l->board_held);
     EXPECT_FALSE(l->clock_shown);
@@ -372,7 +368,13 @@ TEST_F(ScenarioKastr, TheBoardFollowsTheFingerSidewaysWithoutLimit) {
     move(100, 100);
     step();
     up(100, 100);
-    EXPECT_EQ(l->board->x(), 2000);
+    EXPECT_EQ(l->board->x(), 1280);
+    // One at the edge takes it back into play.
+    down(1275, 100);
+    EXPECT_TRUE(l->board_held);
+    move(640, 100);
+    up(640, 100);
+    EXPECT_EQ(l->board->x(), 640);
 }
 
 TEST_F(ScenarioKastr, AHoldCutShortByThePauseMenuDoesNotDragTheBoardLater) {
@@ -677,7 +679,7 @@ TEST_F(BinaryKastrScript, ScriptCatchesVegetablesFromTheStartToThePanel) {
     EXPECT_GE(score, 40);  // the script's drags catch most of the throws
     char counter[8];
     std::snprintf(counter, sizeof counter, "%04d", score);
-    EXPECT_EQ(nodesWhere(tree, [&](const Json& n) { return n["text"] == counter; }).size(), 1u);
+    EXPECT_EQ(labelsWithText(tree, counter).size(), 1u);
     // Each point was a bounce and a landing; the soup still simmers behind the panel.
     int jumps = 0, landings = 0, soups = 0;
     for (const Json& e : d["audio"]["effects"]) {

@@ -767,11 +767,8 @@ class BinaryKolobokScript : public binary_test::BinaryFixture {};
 
 TEST_F(BinaryKolobokScript, ScriptPlaysFromTheStartToThePanelWithJumpsThatScore) {
     using namespace binary_test;
-    std::string script = levelScript("kolobok_level.txt");
-    ASSERT_FALSE(script.empty());
-    const RunResult played = runScript(script + "dump end.json\n", {"--level", "10"}, 1);
-    ASSERT_EQ(played.status, 0) << played.err;
-    const Json d = readJson(dir_ / "end.json");
+    const Json d = playLevelScript("kolobok_level.txt", 10);
+    ASSERT_TRUE(d.is_object());
     EXPECT_EQ(d["scenes"].back(), "kolobok_level");
     for (const char* shot : {"kolobok_level_steep.png", "kolobok_level_flyoff.png", "kolobok_level_end.png"})
         EXPECT_EQ(readPngSize(dir_ / shot).width, 1280u) << shot;
@@ -786,9 +783,10 @@ TEST_F(BinaryKolobokScript, ScriptPlaysFromTheStartToThePanelWithJumpsThatScore)
     const int score = d["settings"].value(kKey, 0);
     char counter[8];
     std::snprintf(counter, sizeof counter, "%04d", score);
-    EXPECT_EQ(nodesWhere(d["tree"], [&](const Json& n) { return n["text"] == counter; }).size(), 1u);
+    EXPECT_EQ(labelsWithText(d["tree"], counter).size(), 1u);
 
     // The same run without its taps scores less: the jumps catch the high snowballs.
+    const std::string script = levelScript("kolobok_level.txt");
     std::string still;
     for (size_t from = 0, to; from < script.size(); from = to + 1) {
         to = script.find('\n', from);

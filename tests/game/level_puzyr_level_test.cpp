@@ -42,13 +42,7 @@ class ScenarioPuzyr : public ScenarioFixture {
     Level* enter() { return static_cast<Level*>(pushLevel(9)); }
 
     // Entered, clock popped up, the first tap sent it to its corner, play (and the tick) running.
-    Level* startPlay() {
-        Level* l = enter();
-        stepSeconds(1);
-        tap(kNeutral.x, kNeutral.y);
-        EXPECT_TRUE(stepUntil([&] { return l->is_running; }, 60));
-        return l;
-    }
+    Level* startPlay() { return beginPlay(enter(), kNeutral); }
 
     // Candy i hangs flying at p, with no flight of its own until it is hit.
     static eng::Sprite* hang(Level* l, int i, eng::Vec2 p) {
@@ -433,41 +427,28 @@ TEST_F(ScenarioPuzyr, TheBasketSquashesForEveryCandyItCatches) {
 
 // ---- pause ----
 
-TEST_F(ScenarioPuzyr, PauseButtonAndBackKeyFreezeTheCandiesTheBackgroundPauseDoesNot) {
-    struct Case {
-        const char* how;
-        bool freezesCandies;
-    } cases[] = {{"pause button", true}, {"back key", true}, {"background", false}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.how);
+// Every way to pause freezes the candies in the air: none lands for a point behind the menu.
+TEST_F(ScenarioPuzyr, EveryPauseFreezesTheCandiesInTheAir) {
+    for (PauseWay how : kPauseWays) {
+        SCOPED_TRACE(name(how));
         SetUp();
         Level* l = startPlay();
         eng::Sprite* candy = hang(l, 50, {700, 300});
         tap(700, 300);
         step(30);
-        const std::string how = c.how;
-        if (how == "pause button")
-            tap(kPauseButton.x, kPauseButton.y);
-        else if (how == "back key")
-            back();
-        else {
-            // The frame loop stands still in the background; the candies fly on behind the menu.
-            background();
-            foreground();
-        }
+        pauseBy(how);
         ASSERT_TRUE(l->menu->isVisible());
         const eng::Vec2 p = candy->position();
         const float rotation = candy->rotation();
         const int wait = l->spawn_wait;
-        step(30);
-        EXPECT_EQ(candy->position() == p, c.freezesCandies);
-        EXPECT_EQ(candy->rotation() == rotation, c.freezesCandies);
-        EXPECT_EQ(l->spawn_wait, wait);  // the tick stands still either way
-        if (c.freezesCandies) {
-            stepSeconds(5);
-            EXPECT_EQ(l->score, 0);  // nothing lands in the basket behind the menu
-            EXPECT_EQ(candy->position(), p);
-        }
+        const size_t sounds = effectNames().size();
+        stepSeconds(5);
+        EXPECT_EQ(candy->position(), p);
+        EXPECT_EQ(candy->rotation(), rotation);
+        EXPECT_EQ(l->spawn_wait, wait);
+        EXPECT_EQ(l->score, 0);  // nothing lands in the basket behind the menu
+        EXPECT_EQ(findLabel(l, "+1"), nullptr);
+        EXPECT_EQ(effectNames().size(), sounds);
         tap(kContinueButton.x, kContinueButton.y);
         EXPECT_FALSE(l->menu->isVisible());
         const eng::Vec2 resumed = candy->position();
@@ -577,7 +558,7 @@ TEST_F(BinaryPuzyrScript, ScriptPlaysFromTheStartToThePanel) {
     EXPECT_GE(score, 15);  // the script's taps send candies into the basket
     char counter[8];
     std::snprintf(counter, sizeof counter, "%04d", score);
-    EXPECT_EQ(nodesWhere(tree, [&](const Json& n) { return n["text"] == counter; }).size(), 1u);
+    EXPECT_EQ(labelsWithText(tree, counter).size(), 1u);
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 // The main menu driven headless: entry animation, buttons, the cat, and hold-to-quit.
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "app/child_lock.h"
 #include "app/globals.h"
 #include "engine/clipping_node.h"
 #include "engine/director.h"
@@ -11,6 +14,7 @@
 #include "menus/SelectLevelScene.h"
 #include "menus/parent_gate.h"
 #include "menus/url_opener.h"
+#include "tests/game/gate_support.h"
 #include "tests/game/test_support.h"
 
 namespace {
@@ -54,17 +58,15 @@ class ScenarioMainMenu : public ScenarioFixture {
         tap(at.x, at.y);
     }
     bool purring() { return pic("MainMenu/kot2.png")->isVisible() && !pic("MainMenu/kot.png")->isVisible(); }
-    // Taps the parent gate's key that shows the right sum.
+    ParentGate* gate() { return gatetest::findGate(runningScene()); }
+    // Taps the parent gate's keys in the order it asks.
     void answerTheGate() {
-        ParentGate* gate = nullptr;
-        runningScene()->walkSubtree([&](eng::Node* n) {
-            if (!gate) gate = dynamic_cast<ParentGate*>(n);
-        });
-        ASSERT_NE(gate, nullptr);
-        eng::Label* key = findLabel(gate, std::to_string(gate->sum()));
-        ASSERT_NE(key, nullptr);
-        const eng::Vec2 at = key->parent()->convertToWorldSpace(key->position());
-        tap(at.x, at.y);
+        ASSERT_NE(gate(), nullptr);
+        const std::array<int, ParentGate::kAsked> asked = gate()->asked();
+        for (int n : asked) {
+            const eng::Vec2 at = gatetest::keyAt(gate(), n);
+            tap(at.x, at.y);
+        }
     }
 
     std::vector<std::string> opened;
@@ -343,6 +345,61 @@ TEST_F(ScenarioMainMenu, TheMenuKeyDoesNotQuit) {
     eng::director().keyPressed(eng::Key::Menu);
     stepSeconds(2);
     EXPECT_FALSE(eng::director().quitRequested());
+}
+
+// Under the child lock the back key (Escape on a keyboard) never quits, however long it is held,
+// and neither does a hold that a wrong answer or the gate's back key ended.
+TEST_F(ScenarioMainMenu, UnderTheChildLockHoldingTheBackKeyNeverQuits) {
+    isChildLockOn = true;
+    start();
+    eng::director().keyPressed(eng::Key::Back);
+    stepSeconds(5);
+    EXPECT_FALSE(eng::director().quitRequested());
+    EXPECT_EQ(gate(), nullptr) << "a key does not even ask";
+    EXPECT_EQ(exitMask()->position(), eng::Vec2(0, 0));
+    eng::director().keyReleased(eng::Key::Back);
+    back();
+    stepSeconds(2);
+    EXPECT_FALSE(eng::director().quitRequested());
+    EXPECT_TRUE(layerIs("MainMenuScene"));
+}
+
+// The held close button asks the grown-up question; only its right answer quits.
+TEST_F(ScenarioMainMenu, UnderTheChildLockTheHeldCloseButtonQuitsOnlyAfterTheRightAnswer) {
+    isChildLockOn = true;
+    start();
+    const auto holdTheCloseButton = [this] {
+        down(kCloseX, kCloseY);
+        stepSeconds(1.5f);
+        EXPECT_FALSE(eng::director().quitRequested());
+        EXPECT_FALSE(pic("MainMenu/close_but3.png")->isVisible()) << "the bar is gone once it asks";
+        up(kCloseX, kCloseY);
+        step();
+    };
+    holdTheCloseButton();
+    ASSERT_NE(gate(), nullptr);
+    EXPECT_EQ(gate()->purpose(), GatePurpose::QuitGame);
+    const std::array<int, ParentGate::kAsked> asked = gate()->asked();
+    int notAsked = 1;
+    while (std::find(asked.begin(), asked.end(), notAsked) != asked.end()) ++notAsked;
+    const eng::Vec2 wrong = gatetest::keyAt(gate(), notAsked);
+    const eng::Vec2 right = gatetest::keyAt(gate(), asked[0]);
+    tap(right.x, right.y);
+    tap(wrong.x, wrong.y);
+    step();
+    EXPECT_EQ(gate(), nullptr);
+    EXPECT_FALSE(eng::director().quitRequested());
+
+    holdTheCloseButton();
+    ASSERT_NE(gate(), nullptr);
+    back();  // the back key closes the question and quits nothing
+    stepSeconds(2);
+    EXPECT_EQ(gate(), nullptr);
+    EXPECT_FALSE(eng::director().quitRequested());
+
+    holdTheCloseButton();
+    answerTheGate();
+    EXPECT_TRUE(eng::director().quitRequested());
 }
 
 TEST_F(ScenarioMainMenu, ComingBackToTheForegroundResumesTheMusic) {

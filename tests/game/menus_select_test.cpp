@@ -256,6 +256,39 @@ TEST_F(ScenarioSelectLevel, ReleasingAnArrowMidwaySnapsToTheBoxNearTheCentre) {
     expectCentred(2);
 }
 
+// A press on an arrow too short to scroll a whole box, down to a click that ends before the
+// scroll's first tick, steps one box that way; never past either end.
+TEST_F(ScenarioSelectLevel, ATapOnAnArrowStepsOneBox) {
+    struct Press {
+        const char* name;
+        float arrowX;
+        int from, frames, to;
+    } presses[] = {
+        {"right click", kRightArrowX, 0, 0, 1},     {"right tap", kRightArrowX, 3, 1, 4},
+        {"right press", kRightArrowX, 5, 12, 6},    {"left click", kLeftArrowX, 4, 0, 3},
+        {"left press", kLeftArrowX, 4, 12, 3},      {"at the last box", kRightArrowX, 14, 0, 14},
+        {"at the first box", kLeftArrowX, 0, 1, 0},
+    };
+    for (const Press& p : presses) {
+        SCOPED_TRACE(p.name);
+        restart();
+        goTo(p.from);
+        down(p.arrowX, kArrowY);
+        step(p.frames);
+        up(p.arrowX, kArrowY);
+        settle();
+        expectCentred(p.to);
+    }
+    // Clicks in a row walk the list box by box.
+    restart();
+    for (int k = 1; k <= 4; ++k) {
+        down(kRightArrowX, kArrowY);
+        up(kRightArrowX, kArrowY);
+        settle();
+        expectCentred(k);
+    }
+}
+
 // A touch that begins while the strip is snapping is not followed: it neither drags, taps nor
 // swipes, and the buttons ignore it.
 TEST_F(ScenarioSelectLevel, ATouchDuringASnapIsIgnored) {

@@ -28,6 +28,7 @@ void ScenarioFixture::SetUp() {
     eng::director().reset();
     resetGlobals();
     eng::settings().openInMemory();
+    playBudget().load(today_);
     eng::audio().setBackend(nullptr);
     eng::audio().clearLog();
     eng::rng().seed(1);
@@ -45,7 +46,10 @@ void ScenarioFixture::TearDown() {
 }
 
 void ScenarioFixture::step(int frames) {
-    for (int i = 0; i < frames; ++i) eng::director().step(kFrame);
+    for (int i = 0; i < frames; ++i) {
+        eng::director().step(kFrame);
+        playBudget().tick(kFrame, today_);
+    }
 }
 
 void ScenarioFixture::stepSeconds(float seconds) {
@@ -92,6 +96,28 @@ void ScenarioFixture::foreground() {
     app_.applicationWillEnterForeground();
 }
 
+const char* ScenarioFixture::name(PauseWay how) {
+    switch (how) {
+        case PauseWay::Button:
+            return "pause button";
+        case PauseWay::BackKey:
+            return "back key";
+        case PauseWay::Background:
+            return "background";
+    }
+    return "";
+}
+
+void ScenarioFixture::pauseBy(PauseWay how) {
+    const eng::Vec2 pauseButton{1225, 712};
+    if (how == PauseWay::Button) tap(pauseButton.x, pauseButton.y);
+    if (how == PauseWay::BackKey) back();
+    if (how == PauseWay::Background) {
+        background();
+        foreground();
+    }
+}
+
 LevelLayer* ScenarioFixture::pushLevel(int index) {
     base_ = eng::Scene::create();
     eng::director().runWithScene(base_);
@@ -109,6 +135,12 @@ LevelLayer* ScenarioFixture::level() const {
     for (eng::Node* child : s->children())
         if (auto* l = dynamic_cast<LevelLayer*>(child)) return l;
     return nullptr;
+}
+
+void ScenarioFixture::startClockWithTap(LevelLayer* l, eng::Vec2 firstTap) {
+    stepSeconds(1);
+    tap(firstTap.x, firstTap.y);
+    EXPECT_TRUE(stepUntil([&] { return l->is_running; }, 60));
 }
 
 std::vector<std::string> ScenarioFixture::effectNames() const {

@@ -1,6 +1,7 @@
 // Shared fixture for scenario tests of the game: a clean director, globals, in-memory settings,
 // a silent recording audio backend, the random generator seeded with 1 and the asset roots of the
-// build. Frames are always exactly 1/60 s; touches are in design units.
+// build. Frames are always exactly 1/60 s, and each is fed to the play-time budget on the day
+// setToday() names; touches are in design units.
 //
 //   class ScenarioBegemot : public ScenarioFixture {};
 //   TEST_F(ScenarioBegemot, FirstTapStartsTheClock) {
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "app/application.h"
+#include "app/play_budget.h"
 #include "engine/audio.h"
 #include "engine/label.h"
 #include "engine/node.h"
@@ -39,6 +41,10 @@ class ScenarioFixture : public ::testing::Test {
     // Steps until pred holds, at most maxFrames; returns whether it came true.
     bool stepUntil(const std::function<bool()>& pred, int maxFrames = 60 * 120);
 
+    // ---- the calendar the play-time budget sees (YYYYMMDD; 2027-01-04 unless a test sets it) ----
+    void setToday(CalendarDate day) { today_ = day; }
+    CalendarDate today() const { return today_; }
+
     // ---- input (design units) ----
     void down(float x, float y);
     void move(float x, float y);
@@ -49,6 +55,12 @@ class ScenarioFixture : public ::testing::Test {
     // The platform's lifecycle notifications, through the application's own handlers.
     void background();
     void foreground();
+    // The three ways a game in play goes behind its pause menu; the background one comes back to
+    // the front at once (the frame loop stands still in between anyway).
+    enum class PauseWay { Button, BackKey, Background };
+    static constexpr PauseWay kPauseWays[] = {PauseWay::Button, PauseWay::BackKey, PauseWay::Background};
+    static const char* name(PauseWay how);
+    void pauseBy(PauseWay how);
 
     // ---- scenes ----
     // An empty scene stands in for the level list; mini-game i is pushed over it, as the level
@@ -58,6 +70,14 @@ class ScenarioFixture : public ::testing::Test {
     eng::Scene* runningScene() const;
     // The mini-game layer of the running scene, or null.
     LevelLayer* level() const;
+    // A level whose clock pops up at entry, just entered: waits a second for the clock, taps at
+    // firstTap (where a tap does nothing else) and steps until play has started.
+    template <class Level>
+    Level* beginPlay(Level* entered, eng::Vec2 firstTap) {
+        startClockWithTap(entered, firstTap);
+        return entered;
+    }
+    void startClockWithTap(LevelLayer* l, eng::Vec2 firstTap);
 
     // ---- audio ----
     // Short names ("item1") of every effect started since SetUp, in order.
@@ -75,4 +95,5 @@ class ScenarioFixture : public ::testing::Test {
   private:
     AppDelegate app_;
     eng::Scene* base_ = nullptr;
+    CalendarDate today_ = 20270104;
 };

@@ -28,6 +28,23 @@ auto struck(double attack, double decay) {
 
 // ---- building blocks shared by several effects ----
 
+// Laptop and tablet speakers play next to nothing below about 250 Hz: a sound's body must lie
+// above that to be heard on them. Two passes, so the edge falls steeply.
+void keepAbove(Samples& out, double hz) {
+    Biquad a, b;
+    a.highPass(hz);
+    b.highPass(hz);
+    for (float& v : out) v = float(b(a(v)));
+}
+
+// Takes away the fizz at the top that sounds harsh on small speakers and to small ears.
+void keepBelow(Samples& out, double hz) {
+    Biquad a, b;
+    a.lowPass(hz);
+    b.lowPass(hz);
+    for (float& v : out) v = float(b(a(v)));
+}
+
 // A water drop or bubble: a sine whose pitch jumps up as the bubble closes.
 void bubble(Samples& out, double start, double hz, double rise, double length, double level) {
     tone(out, start, length, sweep(hz, hz * rise, length), struck(0.002, length / 3), {1, 0.1}, level);
@@ -58,10 +75,12 @@ void thud(Samples& out, Random& random, double start, double hz, double level) {
 
 // A wet splat: noise whose brightness falls quickly, a thud and a few droplets after it.
 void splat(Samples& out, Random& random, double body, double size) {
-    noiseBand(out, random, 0, 0.3 * size, 3500, 400, 0.8, struck(0.001, 0.06 * size), 1.0);
+    noiseBand(out, random, 0, 0.3 * size, 3500, 400, 0.8, struck(0.003, 0.06 * size), 1.0);
     thud(out, random, 0, body, 0.7);
     for (int d = 0; d < 5; ++d)
         bubble(out, random.between(0.04, 0.2 * size), random.between(700, 1400), 1.8, 0.03, 0.25);
+    keepAbove(out, 300);
+    keepBelow(out, 7000);
 }
 
 // A swallow: a low voiced "glug" falling in pitch, then a small bubble as it goes down.
@@ -89,17 +108,19 @@ void ding(Samples& out, Random&) {
 }
 
 void purr(Samples& out, Random& random) {
-    // Two breaths, out and in, each a low rumble pulsing about 25 times a second.
+    // Two breaths, out and in, each a throaty rumble pulsing about 25 times a second. The pulsing
+    // is the purr; its noise lies in the low middle, where small speakers still carry it.
     struct Breath {
         double start, length, rate, level;
     } breaths[] = {{0.02, 0.55, 26, 1.0}, {0.62, 0.5, 23, 0.7}};
     for (const Breath& b : breaths) {
-        Biquad low;
-        low.lowPass(320, 0.9);
+        Biquad low, high;
+        low.lowPass(1100, 0.9);
+        high.highPass(280);
         for (int i = 0; i < frames(b.length); ++i) {
             double t = double(i) / kRate;
             double pulse = std::pow(0.5 + 0.5 * std::sin(kTwoPi * b.rate * t), 3);
-            double body = low(random.noise()) * 2.5 + 0.4 * std::sin(kTwoPi * 2 * b.rate * t);
+            double body = high(low(random.noise())) * 2.5;
             add(out, frames(b.start) + i, b.level * swell(t, b.length, 0.08, 0.12) * pulse * body);
         }
     }
@@ -138,6 +159,7 @@ void bonk(Samples& out, Random& random) {  // the ram's head on the saucer's rim
     auto wobble = [](double t) { return 430 * (1 + 0.03 * std::sin(kTwoPi * 17 * t) * std::exp(-t / 0.2)); };
     tone(out, 0.005, 0.5, wobble, struck(0.001, 0.13), {1, 0, 0, 0.3}, 0.5);
     tone(out, 0.005, 0.3, steady(430 * 2.71), struck(0.001, 0.05), {1}, 0.2);
+    keepAbove(out, 250);
 }
 
 // Rising without end: octave-spaced partials that all climb, fading in at the bottom and out at the
@@ -183,6 +205,7 @@ void crunch(Samples& out, Random& random, int bites, double bright) {
         grains(out, random, at, 0.09, 45, bright, 1.2, 1.0);
         thud(out, random, at, 160, 0.35);
     }
+    keepAbove(out, 300);
 }
 void bite(Samples& out, Random& random) {
     crunch(out, random, 2, 3200);
@@ -198,10 +221,11 @@ void bigSplat(Samples& out, Random& random) {
 }
 
 void slingshot(Samples& out, Random& random) {  // the rubber's twang and the melon's whoosh
-    auto twang = [](double t) { return glide(170, 110, t, 0.3) * (1 + 0.02 * std::sin(kTwoPi * 30 * t)); };
+    auto twang = [](double t) { return glide(340, 220, t, 0.3) * (1 + 0.02 * std::sin(kTwoPi * 30 * t)); };
     tone(out, 0, 0.4, twang, struck(0.002, 0.09), {1, 0.5, 0.25}, 0.8);
     noiseBand(
         out, random, 0.02, 0.4, 500, 2600, 2.5, [](double t) { return swell(t, 0.4, 0.12, 0.2); }, 1.2);
+    keepAbove(out, 250);
 }
 
 void hippoGulp(Samples& out, Random& random) {
@@ -220,8 +244,10 @@ void scurry(Samples& out, Random& random) {
         return (2700 + 700 * std::sin(kPi * std::min(1.0, t / 0.12))) *
                (1 + 0.02 * std::sin(kTwoPi * 40 * t));
     };
-    tone(
-        out, 0.3, 0.14, squeak, [](double t) { return swell(t, 0.14, 0.01, 0.05); }, {1, 0.1}, 0.6);
+    // One squeak in each half, so the loop is as busy when it ends as when it starts.
+    for (double at : {0.3, 0.3 + length / 2})
+        tone(
+            out, at, 0.14, squeak, [](double t) { return swell(t, 0.14, 0.01, 0.05); }, {1, 0.1}, 0.6);
 }
 
 void cheese(Samples& out, Random&) {  // found one: two bells up a fifth
@@ -252,8 +278,9 @@ void bark(Samples& out, Random& random) {
 }
 
 void hareThump(Samples& out, Random& random) {  // a hind foot on the ground, twice
-    thud(out, random, 0, 55, 1.0);
-    thud(out, random, 0.17, 50, 0.7);
+    thud(out, random, 0, 300, 1.0);
+    thud(out, random, 0.17, 270, 0.7);
+    keepAbove(out, 300);
 }
 
 // Gentle rain: a soft hiss with drops landing at random, near and far.
@@ -275,7 +302,7 @@ void uhOh(Samples& out, Random&) {  // a soft two-note "no", falling a third
 
 void flipper(Samples& out, Random& random) {  // a snappy plastic click
     noiseBand(out, random, 0, 0.02, 4500, 4500, 1.2, struck(0.0003, 0.003), 1.0);
-    tone(out, 0, 0.06, sweep(420, 200, 0.03), struck(0.001, 0.015), {1}, 0.8);
+    tone(out, 0, 0.06, sweep(840, 400, 0.03), struck(0.001, 0.015), {1}, 0.8);
 }
 
 void splash(Samples& out, Random& random) {  // the cat meets the water: a plop, then spray
@@ -297,6 +324,9 @@ void zap(Samples& out, Random& random) {  // a fizzing electric buzz that drops 
         if (i % 32 == 0) band.bandPass(glide(3000, 900, t, length), 0.8);
         add(out, i, swell(t, length, 0.005, 0.15) * (0.6 * saw + band(crackle + 0.3 * random.noise())));
     }
+    // The buzz is heard through its harmonics; its low hum and its top fizz go.
+    keepAbove(out, 300);
+    keepBelow(out, 5000);
 }
 
 void catGulp(Samples& out, Random& random) {
@@ -319,7 +349,7 @@ void boopPop(Samples& out, Random&) {  // "oop": a candy drops in, with a bright
 void boing(Samples& out, Random&) {  // a spring: pitch rising with a wobble that settles
     double length = std::min(0.42, seconds(out));
     auto pitch = [length](double t) {
-        return glide(170, 420, t, length) * (1 + 0.12 * std::exp(-t / 0.12) * std::sin(kTwoPi * 15 * t));
+        return glide(340, 840, t, length) * (1 + 0.12 * std::exp(-t / 0.12) * std::sin(kTwoPi * 15 * t));
     };
     tone(
         out, 0, length, pitch, [length](double t) { return swell(t, length, 0.004, 0.2); }, {1, 0.3, 0.1},
@@ -386,13 +416,15 @@ void squirt(Samples& out, Random& random) {  // soft ice cream pressed out of th
         [length](double t) { return swell(t, length, 0.03, 0.12) * (0.7 + 0.3 * std::sin(kTwoPi * 11 * t)); },
         1.2);
     tone(
-        out, 0, length, sweep(190, 120, length),
+        out, 0, length, sweep(380, 240, length),
         [length](double t) { return 0.4 * swell(t, length, 0.03, 0.1); }, {1, 0.5}, 1.0);
+    keepAbove(out, 250);
 }
 
 void dollop(Samples& out, Random& random) {  // the scoop lands in the cup
-    bubble(out, 0, 300, 2.0, 0.08, 1.0);
-    thud(out, random, 0, 110, 0.5);
+    bubble(out, 0, 420, 2.0, 0.08, 1.0);
+    thud(out, random, 0, 220, 0.5);
+    keepAbove(out, 300);
 }
 
 // ---- the table: name, recipe, whether the game loops it, loudness against the others ----

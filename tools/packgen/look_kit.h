@@ -86,7 +86,7 @@ void house(Image& img, const PictureSpec& s);
 void listSymbol(Image& img, const PictureSpec& s);
 void replaySymbol(Image& img, const PictureSpec& s);
 void closeSymbol(Image& img, const PictureSpec& s);
-void gridSymbol(Image& img, const PictureSpec& s);
+void globeSymbol(Image& img, const PictureSpec& s);
 void padlock(Image& img, const PictureSpec& s);
 void clockFace(Image& img, const PictureSpec& s);
 void star(Image& img, const PictureSpec& s);

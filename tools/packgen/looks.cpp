@@ -28,7 +28,7 @@ const LookRow kLooks[] = {
     {"MainMenu/kot2.png",               catPurring},
     {"MainMenu/star2.png",              star},
     {"MainMenu/play_but.png",           playSymbol},
-    {"MainMenu/more_games_but.png",     gridSymbol},
+    {"MainMenu/more_games_but.png",     globeSymbol},
     {"MainMenu/priv.png",               padlock},
     {"MainMenu/music_on.png",           musicOn},
     {"MainMenu/music_off.png",          musicOff},

@@ -153,15 +153,20 @@ void closeSymbol(Image& img, const PictureSpec& s) {
     });
 }
 
-// More games: four little tiles.
-void gridSymbol(Image& img, const PictureSpec& s) {
+// The developer's page on the web: a globe (its rim, the equator, two parallels and a meridian),
+// a symbol grown-ups know from browsers; four tiles would read as "more games".
+void globeSymbol(Image& img, const PictureSpec& s) {
     plain(img, s);
     Frame f(img);
+    const float r = 0.62f, half = f.u * 0.07f;
+    const Vec centre{f.cx, f.cy};
     symbol(img, s, [&](Vec p) {
-        float d = 1e9f;
-        for (float x : {-0.28f, 0.28f})
-            for (float y : {-0.28f, 0.28f})
-                d = paint::unite(d, paint::box(p, f.at(x, y), f.u * 0.22f, f.u * 0.22f, f.u * 0.06f));
+        float d = std::abs(paint::circle(p, centre, f.u * r)) - half;
+        d = paint::unite(d, std::abs(paint::ellipse(p, centre, f.u * r * 0.42f, f.u * r)) - half);
+        for (float y : {-0.5f, 0.f, 0.5f}) {
+            const float chord = r * std::sqrt(1 - y * y);
+            d = paint::unite(d, paint::segment(p, f.at(-chord, y * r), f.at(chord, y * r), half));
+        }
         return d;
     });
 }

@@ -3,12 +3,14 @@
 //   tinymeadow_packgen --manifest resources/placeholders.tsv --sounds resources/sounds.tsv --out DIR
 //                      [--clipart resources/clipart.tsv] [--clipart-folder DIR] [--art DIR] [--labels]
 //                      [--font FILE] [--music DIR] [--soundfont FILE] [--force]
+//                      [--recordings resources/recordings.tsv] [--recordings-dir DIR]
 //
 // Writes every listed picture as an RGBA PNG (the project's own drawing where --art holds
 // <folder>/<name>.svg for the picture <folder>/<name>.png, else clip art where the clip-art map
 // names a drawing, else a drawn cartoon shape; the manifest's labels on top only with --labels, for
 // developers), every listed sound as an Ogg Vorbis file (music from the tunes in --music, by default the
-// folder "music" beside the sounds list), the font as fonts/bambina.ttf, and DIR/MANIFEST (the generated
+// folder "music" beside the sounds list; the animal calls from the recordings that --recordings names,
+// see recordings.h), the font as fonts/bambina.ttf, and DIR/MANIFEST (the generated
 // files, one a line). Files whose manifest line, clip art and generator are unchanged are kept, so a rebuild
 // costs almost nothing. Without the clip-art folder (Debian package openclipart-svg) one warning line is
 // printed and every picture is drawn; a drawing that cannot be rendered gets one warning line and its picture
@@ -35,6 +37,7 @@
 #include "hash.h"
 #include "manifest.h"
 #include "pictures.h"
+#include "recordings.h"
 #include "sounds.h"
 
 namespace fs = std::filesystem;
@@ -50,6 +53,7 @@ constexpr const char* kManifestFile = "MANIFEST";
 struct Options {
     std::string manifest, sounds, out, font = kDefaultFont, music, soundFont;
     std::string clipart, clipartFolder = kClipArtFolder, art;
+    std::string recordings, recordingsFolder = kRecordingsFolder;
     bool force = false;
     bool labels = false;
 };
@@ -57,7 +61,8 @@ struct Options {
 int usage() {
     std::cerr << "usage: tinymeadow_packgen --manifest FILE --sounds FILE --out DIR [--clipart FILE]\n"
                  "                          [--clipart-folder DIR] [--labels] [--font FILE] [--music DIR]\n"
-                 "                          [--soundfont FILE] [--art DIR] [--force]\n";
+                 "                          [--soundfont FILE] [--art DIR] [--force]\n"
+                 "                          [--recordings FILE] [--recordings-dir DIR]\n";
     return 2;
 }
 
@@ -73,6 +78,8 @@ bool parseArgs(int argc, char** argv, Options* o) {
                              : a == "--art"            ? &o->art
                              : a == "--music"          ? &o->music
                              : a == "--soundfont"      ? &o->soundFont
+                             : a == "--recordings"     ? &o->recordings
+                             : a == "--recordings-dir" ? &o->recordingsFolder
                                                        : nullptr;
         if (a == "--force") {
             o->force = true;
@@ -218,6 +225,7 @@ struct Pack {
     std::vector<ClipArt> clipart;
     bool clipartInstalled = false;
     MusicSources music;
+    RecordingSources recordings;
 };
 
 const ClipArt* clipArtFor(const Pack& pack, const std::string& path) {
@@ -278,18 +286,26 @@ void addPictureJobs(const Pack& pack, const Options& o, uint64_t fingerprint, Ca
     }
 }
 
-void addSoundJobs(const Pack& pack, const Options& o, uint64_t fingerprint, Cache& cache,
+void addSoundJobs(const Pack& pack, const Options& o, uint64_t fingerprint, Cache& cache, Warnings& warnings,
                   std::vector<Job>* jobs) {
     for (const SoundSpec& s : pack.sounds) {
         auto source = pack.music.find(s.name);
         const MusicSource* music = source == pack.music.end() ? nullptr : &source->second;
-        std::string key = keyFor(fingerprint, s.canonical + (music ? "\n" + music->identity : ""));
+        auto recorded = pack.recordings.find(s.path);
+        const RecordingSource* recording = recorded == pack.recordings.end() ? nullptr : &recorded->second;
+        std::string key = keyFor(fingerprint, s.canonical + (music ? "\n" + music->identity : "") +
+                                                  (recording ? "\n" + recording->identity : ""));
         if (!needsMaking(o, cache, s.path, key)) continue;
         fs::path target = fs::path(o.out) / s.path;
         std::error_code ec;
         fs::create_directories(target.parent_path(), ec);
         cache.erase(s.path);
-        jobs->push_back({s.path, key, [&s, music, target] { return writeSound(s, music, target.string()); }});
+        jobs->push_back({s.path, key, [&s, music, recording, &warnings, target] {
+                             std::string warning;
+                             std::string error = writeSound(s, music, target.string(), recording, &warning);
+                             if (!warning.empty()) warnings.add(warning);
+                             return error;
+                         }});
     }
 }
 
@@ -312,7 +328,7 @@ int generate(const Pack& pack, const Options& o) {
     Warnings warnings;
     addPictureJobs(pack, o, fingerprint, cache, labels, warnings, &jobs);
     size_t pictureCount = jobs.size();
-    addSoundJobs(pack, o, fingerprint, cache, &jobs);
+    addSoundJobs(pack, o, fingerprint, cache, warnings, &jobs);
     std::vector<std::string> errors = runJobs(jobs, cache);
     for (const std::string& w : warnings.sorted()) std::cerr << "packgen: warning: " << w << "\n";
     if (std::string e = copyFontIfChanged(o.font, out / kFontInPack); !e.empty()) errors.push_back(e);
@@ -363,6 +379,11 @@ int main(int argc, char** argv) {
     if (!readManifest<PictureSpec>(options.manifest, parsePictures, &pack.pictures)) return 2;
     if (!readManifest<SoundSpec>(options.sounds, parseSounds, &pack.sounds)) return 2;
     if (!readClipArtMap(options, pack.pictures, &pack)) return 2;
+    if (!options.recordings.empty()) {
+        std::vector<Recording> rows;
+        if (!readManifest<Recording>(options.recordings, parseRecordings, &rows)) return 2;
+        pack.recordings = findRecordings(rows, options.recordingsFolder, std::cerr);
+    }
     pack.music = loadMusicSources(pack.sounds, options.music, options.soundFont, std::cerr);
     if (TTF_Init() != 0) {
         std::cerr << "packgen: cannot start SDL_ttf: " << TTF_GetError() << "\n";

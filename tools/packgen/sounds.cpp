@@ -310,11 +310,16 @@ MusicSources loadMusicSources(const std::vector<SoundSpec>& sounds, const std::s
     return sources;
 }
 
-std::string writeSound(const SoundSpec& spec, const MusicSource* music, const std::string& outPath) {
+std::string writeSound(const SoundSpec& spec, const MusicSource* music, const std::string& outPath,
+                       const RecordingSource* recording, std::string* warning) {
     std::vector<float> samples;
     Format format = kStandInFormat;
+    std::string unread = recording ? makeRecordedEffect(*recording, spec.seconds, &samples) : "";
+    if (!unread.empty() && warning) *warning = unread + "; " + spec.path + " is synthesised";
     if (spec.kind == SoundKind::Music) {
         if (std::string error = writeMusic(spec, music, &samples, &format); !error.empty()) return error;
+    } else if (recording && unread.empty()) {
+        format = kEffectFormat;
     } else if (effectInfo(spec.name).known) {
         samples = makeEffect(spec.name, spec.seconds);
         format = kEffectFormat;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "manifest.h"
+#include "recordings.h"
 #include "tunes.h"
 
 namespace packgen {
@@ -41,8 +42,10 @@ MusicSources loadMusicSources(const std::vector<SoundSpec>& sounds, const std::s
                               const std::string& soundFont, std::ostream& log);
 
 // Returns "" or an error message; writes through a temporary file like the pictures. `music` is
-// the track's source (null for effects).
-std::string writeSound(const SoundSpec& spec, const MusicSource* music, const std::string& outPath);
+// the track's source (null for effects); `recording` the effect's recorded call, if it has one. A
+// recording that cannot be read leaves the effect to its recipe and one line in `warning`.
+std::string writeSound(const SoundSpec& spec, const MusicSource* music, const std::string& outPath,
+                       const RecordingSource* recording = nullptr, std::string* warning = nullptr);
 
 // Loudness of the music (RMS of the whole track) and the peak no track may pass.
 constexpr double kMusicLoudnessDb = -24;  // under the effects, which carry the game

@@ -132,6 +132,10 @@ void MixerAudioBackend::resumeMusic() {
     Mix_ResumeMusic();
 }
 
+void MixerAudioBackend::setMusicVolume(float gain) {
+    Mix_VolumeMusic(static_cast<int>(std::lround(MIX_MAX_VOLUME * std::clamp(gain, 0.0f, 1.0f))));
+}
+
 int MixerAudioBackend::startOnFreeChannel(Mix_Chunk* c, bool loop) {
     int ch = Mix_PlayChannel(-1, c, loop ? -1 : 0);
     if (ch < 0) {

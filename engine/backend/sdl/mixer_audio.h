@@ -33,6 +33,7 @@ class MixerAudioBackend : public AudioBackend {
     void stopMusic() override;
     void pauseMusic() override;
     void resumeMusic() override;
+    void setMusicVolume(float gain) override;
     // Pitch is always 1 in this game and is not applied.
     bool playEffect(unsigned id, const std::string& path, bool loop, float pitch, float pan,
                     float gain) override;

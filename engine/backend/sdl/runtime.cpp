@@ -22,6 +22,7 @@
 #include "engine/backend/sdl/sdl_assets.h"
 #include "engine/director.h"
 #include "engine/scene.h"
+#include "engine/window_fit.h"
 
 namespace eng {
 namespace {
@@ -139,6 +140,35 @@ bool Runtime::Impl::startSdl(const RuntimeOptions& opts) {
     return true;
 }
 
+namespace {
+
+// The display's area less its panels and docks; {} when the video driver cannot say.
+bool usableArea(int display, SDL_Rect& area) {
+    return SDL_GetDisplayUsableBounds(display, &area) == 0 && area.w > 0 && area.h > 0;
+}
+
+// Top-left corner of the window's contents for a window centred in the usable area, frame and all.
+SDL_Point centredIn(const SDL_Rect& area, PixelSize size, const WindowBorders& b) {
+    return {area.x + (area.w - size.width - b.left - b.right) / 2 + b.left,
+            area.y + (area.h - size.height - b.top - b.bottom) / 2 + b.top};
+}
+
+}  // namespace
+
+// The frame is known only once the window exists (and not at all on some drivers): the first fit
+// leaves it out, and this one makes room for it.
+void Runtime::Impl::fitWindowInItsFrame(int wantedWidth, int wantedHeight) {
+    WindowBorders b;
+    if (SDL_GetWindowBordersSize(window_, &b.top, &b.left, &b.bottom, &b.right) != 0) b = {};
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+    SDL_Rect area;
+    if (!usableArea(display, area)) return;
+    const PixelSize size = fitWindow({wantedWidth, wantedHeight}, {area.w, area.h}, b);
+    SDL_SetWindowSize(window_, size.width, size.height);
+    const SDL_Point at = centredIn(area, size, b);
+    SDL_SetWindowPosition(window_, at.x, at.y);
+}
+
 bool Runtime::Impl::openWindow(const RuntimeOptions& opts) {
     requestSurfaceFormat();
     Uint32 flags = SDL_WINDOW_OPENGL;
@@ -148,14 +178,20 @@ bool Runtime::Impl::openWindow(const RuntimeOptions& opts) {
         flags |= SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
         if (opts.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
-    const int w = std::max(opts.width, 1), h = std::max(opts.height, 1);
-    window_ =
-        SDL_CreateWindow(opts.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    int w = std::max(opts.width, 1), h = std::max(opts.height, 1);
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    // A window taller than the screen less its panel would lose its bottom edge; full screen
+    // keeps this size for when F11 switches back.
+    if (SDL_Rect area; !opts.headless && usableArea(0, area)) {
+        const PixelSize fitted = fitWindow({w, h}, {area.w, area.h});
+        const SDL_Point at = centredIn(area, fitted, {});
+        w = fitted.width, h = fitted.height, x = at.x, y = at.y;
+    }
+    window_ = SDL_CreateWindow(opts.title.c_str(), x, y, w, h, flags);
     if (!window_) {
         // Some drivers offer no surface with a stencil or depth buffer; we never use them.
         SDL_GL_ResetAttributes();
-        window_ =
-            SDL_CreateWindow(opts.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+        window_ = SDL_CreateWindow(opts.title.c_str(), x, y, w, h, flags);
     }
     if (!window_) {
         warn(std::string("cannot open a window: ") + SDL_GetError());
@@ -164,6 +200,7 @@ bool Runtime::Impl::openWindow(const RuntimeOptions& opts) {
     if (!opts.headless) SDL_SetWindowMinimumSize(window_, kMinWindowWidth, kMinWindowHeight);
     fullscreen_ =
         (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (!opts.headless && !fullscreen_) fitWindowInItsFrame(opts.width, opts.height);
     setWindowIcon(opts.iconPng);
     renderer_ = sdl::Renderer::create(window_, /*vsync=*/!opts.headless, fonts_, opts.pictureAtlases);
     if (!renderer_) {

@@ -36,6 +36,7 @@ class Runtime::Impl {
     bool openWindow(const RuntimeOptions& opts);
     void installAssets(const RuntimeOptions& opts);
     void setWindowIcon(const std::vector<uint8_t>& png);
+    void fitWindowInItsFrame(int wantedWidth, int wantedHeight);
     void openAudio(bool headless);
     void restoreDefaults();
 

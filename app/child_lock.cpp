@@ -1,0 +1,3 @@
+#include "app/child_lock.h"
+
+bool isChildLockOn = false;
