@@ -160,6 +160,12 @@ int bestScore(int level) {
     return 0;
 }
 
+// Another copy of the game may have stored a better score since this one read the file: the save
+// keeps whichever is higher.
+void storeBestScore(int level, int score) {
+    if (isValidLevel(level)) eng::settings().raiseInt(all_keys_txt[level], score, kBestScoreLimit);
+}
+
 void nex_lev() {
     const int old = curr_level;
     curr_level = old + 1;

@@ -78,3 +78,5 @@ void nex_lev();
 // that is not a score of 0-9999 (a hand-edited -5, or 2147483647, or a bool) reads as absent, with
 // one warning, so the list shows "0000" and the next game can beat it.
 int bestScore(int level);
+// Stores a new best score; a save never lowers the best another running copy stored meanwhile.
+void storeBestScore(int level, int score);

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <set>
 
+#include "engine/printable.h"
+
 namespace eng {
 
 namespace {
@@ -112,6 +114,16 @@ std::string AssetProvider::resolve(const std::string& relPath) {
     return "";
 }
 
+std::vector<std::string> AssetProvider::resolveAll(const std::string& relPath) const {
+    std::vector<std::string> found;
+    if (!isSafeRelativePath(relPath)) return found;
+    for (const std::string& root : roots_) {
+        std::string full = root.empty() ? relPath : root + "/" + relPath;
+        if (isRegularFile(full)) found.push_back(std::move(full));
+    }
+    return found;
+}
+
 Size AssetProvider::pictureSize(const std::string& relPath) {
     auto it = pictureSizes_.find(relPath);
     if (it != pictureSizes_.end()) return it->second;
@@ -140,8 +152,9 @@ void setAssetProvider(std::unique_ptr<AssetProvider> p) {
     providerSlot() = std::move(p);
 }
 
+// Messages carry paths, keys and names from files and flags; whatever they hold, one line is printed.
 void warn(const std::string& msg) {
-    std::fprintf(stderr, "tinymeadow: warning: %s\n", msg.c_str());
+    std::fprintf(stderr, "tinymeadow: warning: %s\n", printable(msg).c_str());
 }
 
 void warnOnce(const std::string& msg) {

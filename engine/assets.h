@@ -24,6 +24,9 @@ class AssetProvider {
     // side is refused with one warning (decoding it could take gigabytes or crash the decoder), and
     // the next root's picture (the generated one, at its listed size) is used instead.
     std::string resolvePicture(const std::string& relPath);
+    // Every existing file for relPath, in look-up order (none for a refused path), without
+    // warnings: for callers that may refuse the first file and fall back to the next root's.
+    std::vector<std::string> resolveAll(const std::string& relPath) const;
     // Pixel size of a picture (read from the PNG header; 64 x 64 when missing or unreadable).
     virtual Size pictureSize(const std::string& relPath);
     // Size of a rendered line of text. The base class estimates it from the glyph count; the SDL

@@ -57,4 +57,20 @@ bool replaceFileAtomically(const std::string& path, const std::string& bytes, st
     return true;
 }
 
+bool isFreeOrRegularFile(const std::string& path, std::string& why) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT) return true;
+        why = std::strerror(errno);
+        return false;
+    }
+    if (S_ISREG(st.st_mode)) return true;
+    why = S_ISLNK(st.st_mode)    ? "a symbolic link"
+          : S_ISDIR(st.st_mode)  ? "a directory"
+          : S_ISFIFO(st.st_mode) ? "a FIFO"
+          : S_ISSOCK(st.st_mode) ? "a socket"
+                                 : "a device";
+    return false;
+}
+
 }  // namespace eng

@@ -11,4 +11,9 @@ namespace eng {
 // over path. On failure path is left as it was, the temporary is removed and error says why.
 bool replaceFileAtomically(const std::string& path, const std::string& bytes, std::string& error);
 
+// True when nothing bears the name path, or a regular file does: what a file the program writes on
+// request may replace. A directory, a link (even to a regular file), a device node or a FIFO is
+// left alone; why then says what is there.
+bool isFreeOrRegularFile(const std::string& path, std::string& why);
+
 }  // namespace eng

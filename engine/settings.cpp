@@ -33,6 +33,8 @@ using nlohmann::json;
 // A settings file larger than this is not ours (a few hundred bytes in practice): it is treated
 // as damaged instead of being read into memory.
 constexpr size_t kLargestSettingsFile = 1 << 20;
+// Damaged files kept aside: settings.json.bad, then .bad.1 up to .bad.4; the oldest is dropped.
+constexpr int kDamagedCopiesKept = 5;
 
 enum class ReadResult { Missing, Read, Unreadable, TooLarge };
 
@@ -124,6 +126,22 @@ std::string serialise(const std::map<std::string, Settings::Value>& values) {
     return j.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
 }
 
+std::string damagedCopyName(const std::string& path, int age) {
+    return path + ".bad" + (age == 0 ? "" : "." + std::to_string(age));
+}
+
+// Makes room for a new settings.json.bad: each kept copy moves one place older and the oldest is
+// dropped. Renames replace whatever bears the next name and write through nothing.
+void ageDamagedCopies(const std::string& path) {
+    for (int age = kDamagedCopiesKept - 1; age > 0; --age)
+        std::rename(damagedCopyName(path, age - 1).c_str(), damagedCopyName(path, age).c_str());
+}
+
+bool fileHolds(const std::string& path, const std::string& text) {
+    std::string held, why;
+    return readSettingsFile(path, held, why) == ReadResult::Read && held == text;
+}
+
 void syncDirectory(const std::string& dir) {
     const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
     if (fd < 0) return;
@@ -170,6 +188,7 @@ void Settings::openInMemory() {
     path_.clear();
     values_.clear();
     pending_.clear();
+    raised_.clear();
     writeWarned_ = false;
     readOnly_ = false;
 }
@@ -202,7 +221,7 @@ void Settings::load() {
     // The next change rewrites the file without those entries, so a copy of the original is kept
     // aside first, as for a damaged file. Written afresh, never through whatever bears the name.
     std::string error;
-    const bool kept = replaceFileAtomically(path_ + ".bad", text, error);
+    const bool kept = keepCopyAside(text, error);
     warn("settings: ignored entries that are not a bool or an integer in " + path_ + ": " + skipped +
          (kept ? " (original kept as " + path_ + ".bad)" : " (could not keep a copy: " + error + ")"));
 }
@@ -210,11 +229,21 @@ void Settings::load() {
 // Keeps a damaged file for a human to look at instead of overwriting it unseen. A rename replaces
 // whatever is called .bad (a planted link included) and writes through nothing.
 void Settings::keepDamagedAside(const std::string& what) {
-    const std::string bad = path_ + ".bad";
+    const std::string bad = damagedCopyName(path_, 0);
+    ageDamagedCopies(path_);
     const bool kept = std::rename(path_.c_str(), bad.c_str()) == 0;
     warn("settings: " + path_ + " " + what + "; starting from the defaults" +
          (kept ? " (kept as " + bad + ")"
                : " (could not move it aside: " + std::string(std::strerror(errno)) + ")"));
+}
+
+// A copy of a file read with entries dropped, as the newest .bad. Started again before anything
+// changed, the game finds the same file: the copy is there already and the older ones stay.
+bool Settings::keepCopyAside(const std::string& text, std::string& error) {
+    const std::string bad = damagedCopyName(path_, 0);
+    if (fileHolds(bad, text)) return true;
+    ageDamagedCopies(path_);
+    return replaceFileAtomically(bad, text, error);
 }
 
 // Another copy of the game may have saved since this one read the file: its entries are taken
@@ -225,8 +254,20 @@ void Settings::mergeStoredEntries() {
     std::map<std::string, Value> stored;
     std::string skipped;
     if (!parseEntries(text, stored, skipped)) return;
-    for (const auto& [key, v] : stored)
-        if (!pending_.count(key)) values_[key] = v;
+    for (const auto& [key, v] : stored) {
+        if (!pending_.count(key)) {
+            values_[key] = v;
+            continue;
+        }
+        // A best this copy raised stays below a better one the other copy stored. (A key this copy
+        // removed is pending too, and stays removed.)
+        const auto raised = raised_.find(key);
+        const auto mine = values_.find(key);
+        if (raised == raised_.end() || mine == values_.end()) continue;
+        const int* theirs = std::get_if<int>(&v);
+        const int* ours = std::get_if<int>(&mine->second);
+        if (theirs && ours && *theirs > *ours && *theirs <= raised->second) mine->second = *theirs;
+    }
 }
 
 void Settings::save() {
@@ -279,6 +320,11 @@ void Settings::remove(const std::string& key) {
     if (values_.erase(key) == 0) return;
     pending_.insert(key);
     save();
+}
+
+void Settings::raiseInt(const std::string& key, int v, int ceiling) {
+    raised_[key] = ceiling;
+    setInt(key, v);
 }
 
 std::string defaultDataDir() {

@@ -9,7 +9,6 @@
 #include "app/sound.h"
 #include "engine/actions.h"
 #include "engine/physics.h"
-#include "engine/settings.h"
 #include "frame/Levele_class.h"
 #include "frame/Menu1.h"
 #include "frame/hint_layer.h"
@@ -359,9 +358,8 @@ void LevelLayer::createPanel() {
 }
 
 void LevelLayer::finishPanel() {
-    const char* key = all_keys_txt[levelIndex_];
     const int best = bestScore(levelIndex_);
-    if (best < score) eng::settings().setInt(key, score);
+    if (best < score) storeBestScore(levelIndex_, score);
     panel->ramka_success(score, best);
     is_finished = true;
 }

@@ -5,6 +5,8 @@
 #include <optional>
 #include <system_error>
 
+#include "engine/printable.h"
+
 #ifndef TM_VERSION
 #define TM_VERSION "0.0.0"
 #endif
@@ -205,27 +207,11 @@ const Flag* findFlag(const std::string& name) {
     return nullptr;
 }
 
-// Values are echoed back in the message; a newline or a terminal escape in one must show as text,
-// not break the line or reach the terminal.
-std::string printable(const std::string& s) {
-    static const char* kHex = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : s) {
-        if (c >= 0x20 && c != 0x7f) {
-            out += static_cast<char>(c);
-        } else {
-            out += "\\x";
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    return out;
-}
-
 CliResult failure(const std::string& message) {
     CliResult r;
     r.action = CliAction::Error;
-    r.error = "tinymeadow: " + printable(message) + "; try --help";
+    // Values are echoed back in the message; a newline or a terminal escape in one must show as text.
+    r.error = "tinymeadow: " + eng::printable(message) + "; try --help";
     return r;
 }
 

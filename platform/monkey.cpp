@@ -414,7 +414,11 @@ std::vector<Command> Monkey::gestureFor(int kind) {
 }
 
 void Monkey::beforeFrame() {
-    if (gesture_.finished()) gesture_ = ScriptRunner(nextGesture());
+    if (gesture_.finished()) {
+        ParsedScript gesture;
+        gesture.commands = nextGesture();
+        gesture_ = ScriptRunner(std::move(gesture));
+    }
     gesture_.runBoundary(host_);
 }
 

@@ -11,6 +11,7 @@
 #include "app/play_budget.h"
 #include "app/volume.h"
 #include "engine/assets.h"
+#include "engine/atomic_file.h"
 #include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/random.h"
@@ -66,9 +67,16 @@ class GameHost : public ScriptHost {
     bool quitRequested() const { return quit_; }
 
   private:
+    // A script names its own files: a new one or an old one is replaced, nothing else (a device, a
+    // FIFO that would block the game, a link that would be written through).
     static bool writable(const char* what, const std::string& path) {
-        if (parentDirectoryExists(path)) return true;
-        eng::warn(std::string(what) + ": no such directory for " + path + "; skipped");
+        if (!parentDirectoryExists(path)) {
+            eng::warn(std::string(what) + ": no such directory for " + path + "; skipped");
+            return false;
+        }
+        std::string there;
+        if (eng::isFreeOrRegularFile(path, there)) return true;
+        eng::warn(std::string(what) + ": " + path + " is " + there + ", not a regular file; skipped");
         return false;
     }
 
@@ -160,7 +168,7 @@ class FrameLoop {
     uint64_t stepped_ = 0;
 };
 
-int runGame(const Options& o, const char* argv0, const ScriptRunner& parsedScript) {
+int runGame(const Options& o, const char* argv0, ScriptRunner& script) {
     openSettingsAndSeed(o);
     openPlayBudget(o);
     const WindowChoices window = chooseWindow(o);
@@ -175,6 +183,7 @@ int runGame(const Options& o, const char* argv0, const ScriptRunner& parsedScrip
                                   "to run it without one)");
         return kExitFailure;
     }
+    rememberChildLock(o);
     int status = kExitOk;
     // A scripted run's dumps list every effect since launch; a window or a soak may run for hours,
     // so it keeps only the effects still sounding and a tail.
@@ -186,7 +195,6 @@ int runGame(const Options& o, const char* argv0, const ScriptRunner& parsedScrip
         AppDelegate app;
         app.applicationDidFinishLaunching(eng::director().frameSize(), o.mute);
         if (o.level >= 0) showLevelList(o.level);
-        ScriptRunner script = parsedScript;
         GameHost host(app, runtime);
         if (o.monkeySeconds > 0)
             status = runMonkey(o, runtime, host);
@@ -219,12 +227,12 @@ int run(const Options& options, const char* argv0) {
     // The whole script is read and checked before the game starts, so a bad line changes nothing.
     ScriptRunner script;
     if (!options.scriptPath.empty()) {
-        const ParsedScript parsed = loadScript(options.scriptPath);
+        ParsedScript parsed = loadScript(options.scriptPath);
         if (parsed.error) {
             std::fprintf(stderr, "%s\n", parsed.error->text().c_str());
             return kExitUsage;
         }
-        script = ScriptRunner(parsed.commands);
+        script = ScriptRunner(std::move(parsed));
     }
     return runGame(options, argv0, script);
 }

@@ -1,13 +1,19 @@
 #include "platform/script.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <cstring>
 #include <sstream>
 #include <system_error>
+
+#include "engine/printable.h"
 
 namespace platform {
 namespace {
@@ -15,9 +21,13 @@ namespace {
 // A typo such as "wait 60000000000" would otherwise hold a headless run for years.
 constexpr uint64_t kMaxWaitFrames = 100000000;
 constexpr uint64_t kLargestScriptBytes = 16u << 20;
+// 16 MB of "back" lines are 3.4 million commands: at this size about 80 MB, not the 800 MB that
+// a file name in every command cost.
+static_assert(sizeof(Command) <= 24, "keep a script's commands small");
 
 struct LineParse {
     std::optional<Command> command;  // none for blank and comment lines
+    std::string path;                // the file a screenshot or dump names
     std::string error;               // non-empty: the line is bad
 };
 
@@ -70,12 +80,12 @@ bool endsWithPng(const std::string& path) {
     return ext == ".png";
 }
 
-LineParse ok(Command c) {
-    return LineParse{c, ""};
+LineParse ok(Command c, std::string path = "") {
+    return LineParse{c, std::move(path), ""};
 }
 
 LineParse bad(const std::string& message) {
-    return LineParse{std::nullopt, message};
+    return LineParse{std::nullopt, "", message};
 }
 
 LineParse parseWait(const std::vector<std::string>& w) {
@@ -89,11 +99,13 @@ LineParse parseWait(const std::vector<std::string>& w) {
             return bad("'" + arg + "' is not a time like 2.5s");
         if (seconds > static_cast<double>(kMaxWaitFrames) / 60)
             return bad("wait of more than 100000000 frames");
-        c.frames = framesForSeconds(seconds);
+        c.frames = static_cast<uint32_t>(framesForSeconds(seconds));
         return ok(c);
     }
-    if (!parseWholeNumber(arg, c.frames)) return bad("'" + arg + "' is not a whole number of frames");
-    if (c.frames > kMaxWaitFrames) return bad("wait of more than 100000000 frames");
+    uint64_t frames = 0;
+    if (!parseWholeNumber(arg, frames)) return bad("'" + arg + "' is not a whole number of frames");
+    if (frames > kMaxWaitFrames) return bad("wait of more than 100000000 frames");
+    c.frames = static_cast<uint32_t>(frames);
     return ok(c);
 }
 
@@ -117,11 +129,11 @@ LineParse parseKey(const std::vector<std::string>& w) {
 LineParse parseFileCommand(CommandKind kind, const std::vector<std::string>& w, const std::string& line) {
     Command c;
     c.kind = kind;
-    c.path = restAfterFirstWord(line);
-    if (kind == CommandKind::Screenshot && !endsWithPng(c.path))
+    std::string path = restAfterFirstWord(line);
+    if (kind == CommandKind::Screenshot && !endsWithPng(path))
         return bad("screenshot needs a file name ending in .png");
-    if (kind == CommandKind::Dump && c.path.empty()) return bad("dump needs a file name");
-    return ok(c);
+    if (kind == CommandKind::Dump && path.empty()) return bad("dump needs a file name");
+    return ok(c, std::move(path));
 }
 
 LineParse parseBare(CommandKind kind, const std::vector<std::string>& w) {
@@ -164,140 +176,191 @@ LineParse parseLine(const std::string& raw) {
     return bad("unknown command '" + word + "'");
 }
 
-Command simple(CommandKind kind, const Command& from) {
-    Command c = from;
-    c.kind = kind;
-    return c;
+// How long a script file may keep the game waiting for its next bytes.
+constexpr int kReadTimeoutMs = 2000;
+
+// Waits for fd to have data; false when none came in time.
+bool awaitData(int fd) {
+    pollfd p{fd, POLLIN, 0};
+    for (;;) {
+        const int n = ::poll(&p, 1, kReadTimeoutMs);
+        if (n < 0 && errno == EINTR) continue;
+        return n > 0;
+    }
 }
 
-Command waitFrames(uint64_t frames, int line) {
-    Command c;
-    c.kind = CommandKind::Wait;
-    c.frames = frames;
-    c.line = line;
-    return c;
+// Reads a whole script: a regular file of at most kLargestScriptBytes whose size the file system
+// reports. Files of /proc and /sys say they are empty and then give data, errors or nothing at all
+// (kmsg waits for the kernel), and devices and FIFOs never end; all of them are refused, and no
+// read waits longer than kReadTimeoutMs. On failure why says why ("" for a name that is not there).
+bool readScriptFile(const std::string& path, std::string& text, std::string& why) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        if (errno != ENOENT && errno != ENOTDIR) why = std::strerror(errno);
+        return false;
+    }
+    struct stat st;
+    bool ok = true;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        why = "not a regular file";
+        ok = false;
+    } else if (static_cast<uint64_t>(st.st_size) > kLargestScriptBytes) {
+        why = "larger than 16 MB";
+        ok = false;
+    }
+    // One byte more than the stated size shows a file that is longer than it says.
+    const size_t expected = ok ? static_cast<size_t>(st.st_size) : 0;
+    text.clear();
+    if (ok) text.reserve(expected);
+    char buf[65536];
+    while (ok) {
+        if (!awaitData(fd)) {
+            why = "no data within 2 s";
+            ok = false;
+            break;
+        }
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            why = errno == EAGAIN ? "no data within 2 s" : std::strerror(errno);
+            ok = false;
+        } else if (n == 0) {
+            break;
+        } else if (text.size() + static_cast<size_t>(n) > expected) {
+            why = expected == 0 ? "its size is not known" : "it grew while being read";
+            ok = false;
+        } else {
+            text.append(buf, static_cast<size_t>(n));
+        }
+    }
+    ::close(fd);
+    if (!ok) text.clear();
+    return ok;
 }
 
 }  // namespace
 
 std::string ScriptError::text() const {
-    return "script:" + std::to_string(line) + ": " + message;
+    // The message quotes words and paths from the file; they must not reach the terminal raw.
+    return "script:" + std::to_string(line) + ": " + eng::printable(message);
 }
 
 uint64_t framesForSeconds(double seconds) {
     return static_cast<uint64_t>(std::llround(seconds * 60.0));
 }
 
+const std::string& ParsedScript::pathOf(const Command& c) const {
+    static const std::string kNoPath;
+    const bool names = c.kind == CommandKind::Screenshot || c.kind == CommandKind::Dump;
+    return names && c.path < paths.size() ? paths[c.path] : kNoPath;
+}
+
 ParsedScript parseScript(const std::string& text) {
     ParsedScript out;
     // Editors on some systems save a byte-order mark first; it is not part of the first command.
-    const bool bom = text.compare(0, 3, "\xEF\xBB\xBF") == 0;
-    std::istringstream in(bom ? text.substr(3) : text);
+    const size_t bom = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
     int lineNo = 0;
     uint64_t totalWait = 0;
     auto fail = [&out](int line, const std::string& message) {
         out.commands.clear();
+        out.paths.clear();
         out.error = ScriptError{line, message};
         return out;
     };
-    for (std::string raw; std::getline(in, raw);) {
+    for (size_t start = bom; start < text.size();) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
         ++lineNo;
-        LineParse p = parseLine(raw);
+        LineParse p = parseLine(text.substr(start, end - start));
+        start = end + 1;
         if (!p.error.empty()) return fail(lineNo, p.error);
         if (!p.command) continue;
         // Each wait is bounded, and so is their sum: a script may not hold a run for ever.
         totalWait += p.command->frames;
         if (totalWait > kMaxWaitFrames) return fail(lineNo, "waits add up to more than 100000000 frames");
         p.command->line = lineNo;
+        if (p.command->kind == CommandKind::Screenshot || p.command->kind == CommandKind::Dump) {
+            p.command->path = static_cast<uint32_t>(out.paths.size());
+            out.paths.push_back(std::move(p.path));
+        }
         out.commands.push_back(*p.command);
     }
+    out.commands.shrink_to_fit();
     return out;
 }
 
 ParsedScript loadScript(const std::string& path) {
     ParsedScript out;
-    // Only a regular file of a sensible size: /dev/zero or a FIFO would be read for ever.
-    std::error_code ec;
-    const auto status = std::filesystem::status(path, ec);
-    if (ec || !std::filesystem::is_regular_file(status)) {
-        out.error = ScriptError{0, "cannot read " + path + (ec ? "" : ": not a regular file")};
-        return out;
-    }
-    const auto size = std::filesystem::file_size(path, ec);
-    if (!ec && size > kLargestScriptBytes) {
-        out.error = ScriptError{0, "cannot read " + path + ": larger than 16 MB"};
-        return out;
-    }
-    std::ifstream in(path, std::ios::binary);
-    std::string text;
-    if (in) text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (!in.is_open() || in.bad() || text.size() > kLargestScriptBytes) {
-        out.error = ScriptError{0, "cannot read " + path};
+    std::string text, why;
+    if (!readScriptFile(path, text, why)) {
+        out.error = ScriptError{0, "cannot read " + path + (why.empty() ? "" : ": " + why)};
         return out;
     }
     return parseScript(text);
 }
 
-ScriptRunner::ScriptRunner(const std::vector<Command>& commands) {
-    for (const Command& c : commands) {
-        if (c.kind == CommandKind::Tap) {
-            steps_.push_back(simple(CommandKind::Down, c));
-            steps_.push_back(waitFrames(1, c.line));
-            steps_.push_back(simple(CommandKind::Up, c));
-        } else if (c.kind == CommandKind::Back) {
-            steps_.push_back(simple(CommandKind::KeyBackDown, c));
-            steps_.push_back(simple(CommandKind::KeyBackUp, c));
-        } else {
-            steps_.push_back(c);
+ScriptRunner::ScriptRunner(ParsedScript parsed) : script_(std::move(parsed)) {}
+
+// A tap is its touch down, one frame, then its touch up; a back is the key pressed and released.
+void ScriptRunner::runBoundary(ScriptHost& host) {
+    while (!quit_ && pendingFrames_ == 0 && next_ < script_.commands.size()) {
+        const Command& c = script_.commands[next_];
+        if (c.kind == CommandKind::Tap && !tapDown_) {
+            host.touchDown(c.point);
+            tapDown_ = true;
+            pendingFrames_ = 1;
+            continue;
         }
+        tapDown_ = false;
+        ++next_;
+        runCommand(c, host);
     }
 }
 
-void ScriptRunner::runBoundary(ScriptHost& host) {
-    while (!quit_ && pendingFrames_ == 0 && next_ < steps_.size()) {
-        const Command& c = steps_[next_++];
-        switch (c.kind) {
-            case CommandKind::Wait:
-                pendingFrames_ = c.frames;
-                break;
-            case CommandKind::Down:
-                host.touchDown(c.point);
-                break;
-            case CommandKind::Move:
-                host.touchMove(c.point);
-                break;
-            case CommandKind::Up:
-                host.touchUp(c.point);
-                break;
-            case CommandKind::Cancel:
-                host.touchCancel(c.point);
-                break;
-            case CommandKind::KeyBackDown:
-                host.backKey(true);
-                break;
-            case CommandKind::KeyBackUp:
-                host.backKey(false);
-                break;
-            case CommandKind::Background:
-                host.background();
-                break;
-            case CommandKind::Foreground:
-                host.foreground();
-                break;
-            case CommandKind::Screenshot:
-                host.screenshot(c.path);
-                break;
-            case CommandKind::Dump:
-                host.dump(c.path);
-                break;
-            case CommandKind::Quit:
-                quit_ = true;
-                host.quit();
-                break;
-            case CommandKind::Tap:
-            case CommandKind::Back:
-                break;  // expanded in the constructor
-        }
+void ScriptRunner::runCommand(const Command& c, ScriptHost& host) {
+    switch (c.kind) {
+        case CommandKind::Wait:
+            pendingFrames_ = c.frames;
+            break;
+        case CommandKind::Down:
+            host.touchDown(c.point);
+            break;
+        case CommandKind::Move:
+            host.touchMove(c.point);
+            break;
+        case CommandKind::Up:
+        case CommandKind::Tap:  // its second half
+            host.touchUp(c.point);
+            break;
+        case CommandKind::Cancel:
+            host.touchCancel(c.point);
+            break;
+        case CommandKind::KeyBackDown:
+            host.backKey(true);
+            break;
+        case CommandKind::KeyBackUp:
+            host.backKey(false);
+            break;
+        case CommandKind::Back:
+            host.backKey(true);
+            host.backKey(false);
+            break;
+        case CommandKind::Background:
+            host.background();
+            break;
+        case CommandKind::Foreground:
+            host.foreground();
+            break;
+        case CommandKind::Screenshot:
+            host.screenshot(script_.pathOf(c));
+            break;
+        case CommandKind::Dump:
+            host.dump(script_.pathOf(c));
+            break;
+        case CommandKind::Quit:
+            quit_ = true;
+            host.quit();
+            break;
     }
 }
 

@@ -21,7 +21,7 @@
 
 namespace platform {
 
-enum class CommandKind {
+enum class CommandKind : uint8_t {
     Wait,
     Down,
     Move,
@@ -38,12 +38,14 @@ enum class CommandKind {
     Quit,
 };
 
+// One line of a script. A script may hold millions of them (up to 16 MB of text), so a command is
+// kept small: file names live beside the commands, in ParsedScript::paths.
 struct Command {
     CommandKind kind = CommandKind::Quit;
     int line = 0;         // 1-based line in the script
-    uint64_t frames = 0;  // Wait
+    uint32_t frames = 0;  // Wait; at most 100000000
+    uint32_t path = 0;    // Screenshot, Dump: index into the script's paths
     eng::Vec2 point;      // touch commands, design units
-    std::string path;     // Screenshot, Dump
 };
 
 struct ScriptError {
@@ -54,7 +56,10 @@ struct ScriptError {
 
 struct ParsedScript {
     std::vector<Command> commands;
+    std::vector<std::string> paths;    // the file names of screenshot and dump commands
     std::optional<ScriptError> error;  // set: commands is empty
+    // The file a screenshot or dump names; "" for other commands.
+    const std::string& pathOf(const Command& c) const;
 };
 
 // Frames a duration in seconds spans under 1/60 s frames, rounded to the nearest whole frame.
@@ -84,7 +89,7 @@ class ScriptHost {
 class ScriptRunner {
   public:
     ScriptRunner() = default;
-    explicit ScriptRunner(const std::vector<Command>& commands);
+    explicit ScriptRunner(ParsedScript parsed);
 
     // Runs every command due at this boundary, stopping at the first that spans frames (a wait,
     // the frame inside a tap) or after quit.
@@ -92,12 +97,15 @@ class ScriptRunner {
     // Tells the runner that one frame was stepped since the last boundary.
     void frameStepped();
     // Every command has run and no wait is pending.
-    bool finished() const { return next_ >= steps_.size() && pendingFrames_ == 0; }
+    bool finished() const { return next_ >= script_.commands.size() && pendingFrames_ == 0; }
 
   private:
-    std::vector<Command> steps_;  // tap and back expanded into their parts
+    void runCommand(const Command& c, ScriptHost& host);
+
+    ParsedScript script_;
     size_t next_ = 0;
     uint64_t pendingFrames_ = 0;
+    bool tapDown_ = false;  // the current tap's touch is down; its up follows one frame later
     bool quit_ = false;
 };
 

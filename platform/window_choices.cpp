@@ -24,12 +24,15 @@ bool storedSwitch(const char* key, const char* whenOff) {
 }  // namespace
 
 WindowChoices chooseWindow(const Options& o) {
-    if (o.childLock && o.storeChildLock) eng::settings().setBool(kChildLockKey, *o.childLock);
     WindowChoices c;
     c.childLock = o.childLock ? *o.childLock : storedSwitch(kChildLockKey, "the child lock is off");
     const bool storedFullscreen = storedSwitch(kFullscreenKey, "the window opens windowed");
     c.fullscreen = !o.headless && (o.fullscreen || storedFullscreen || c.childLock);
     return c;
+}
+
+void rememberChildLock(const Options& o) {
+    if (o.childLock && o.storeChildLock) eng::settings().setBool(kChildLockKey, *o.childLock);
 }
 
 void rememberFullscreen(bool on) {

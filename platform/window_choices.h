@@ -19,9 +19,13 @@ struct WindowChoices {
     bool childLock = false;
 };
 
-// Reads the open settings store and writes --child-lock=on|off into it. A stored value that is not
-// true or false gives one warning line and reads as off.
+// Reads the open settings store. A stored value that is not true or false gives one warning line
+// and reads as off.
 WindowChoices chooseWindow(const Options& o);
+
+// Writes --child-lock=on|off into the settings store; called once the run has started, so a run
+// that cannot open its window leaves the stored lock as it was.
+void rememberChildLock(const Options& o);
 
 // F11's choice, kept for the next start.
 void rememberFullscreen(bool on);

@@ -15,6 +15,8 @@
 #include "engine/backend/null/recording_audio.h"
 #include "engine/backend/sdl/mixer_audio.h"
 #include "engine/director.h"
+#include "tools/packgen/manifest.h"
+#include "tools/packgen/sounds.h"
 
 namespace {
 
@@ -180,6 +182,37 @@ TEST_F(RuntimeMixer, UnplayableSoundsWarnOnceAndStaySilent) {
     mixer->playMusic("mfx/missing_track.ogg", true);
     mixer->stopMusic();
     EXPECT_EQ(countLinesWith(testing::internal::GetCapturedStderr(), "mfx/missing_track.ogg"), 1);
+}
+
+// An effect is decoded whole, so one longer than 30 s (three hours of a purr would be gigabytes
+// and seconds of a frozen game) is refused with one warning and the next root's file, the generated
+// one, plays instead; with none behind it, the effect stays silent.
+TEST_F(RuntimeMixer, EffectsLongerThanThirtySecondsGiveWayToTheGeneratedOne) {
+    const fs::path pack = dir / "pack";
+    fs::create_directories(pack / "sfx");
+    fs::copy_file(dir / "sfx/a.ogg", pack / "sfx/purr.ogg");
+    for (const auto& [name, seconds] :
+         {std::pair{"purr", 31.0}, {"long_alone", 31.0}, {"just_short", 29.0}}) {
+        packgen::SoundSpec spec;
+        spec.path = std::string("sfx/") + name + ".ogg";
+        spec.name = name;
+        spec.seconds = seconds;
+        ASSERT_EQ(packgen::writeSound(spec, nullptr, (dir / spec.path).string()), "");
+    }
+    eng::assets().setRoots({dir.string(), pack.string()});
+
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(mixer->playEffect(1, "sfx/purr.ogg", false, 1, 0, 1));
+    EXPECT_TRUE(waitUntilSilent(*mixer, 1)) << "the 31 s file played, not the short one behind it";
+    EXPECT_FALSE(mixer->playEffect(2, "sfx/long_alone.ogg", false, 1, 0, 1));
+    EXPECT_FALSE(mixer->playEffect(3, "sfx/long_alone.ogg", false, 1, 0, 1));
+    EXPECT_TRUE(mixer->playEffect(4, "sfx/just_short.ogg", false, 1, 0, 1));
+    mixer->stopEffect(4);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(countLinesWith(err, "longer than 30 s"), 2) << err;
+    EXPECT_EQ(countLinesWith(err, "sfx/purr.ogg"), 1) << err;
+    EXPECT_EQ(countLinesWith(err, "sfx/long_alone.ogg"), 1) << err;
+    EXPECT_EQ(countLinesWith(err, "just_short"), 0) << err;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The headless runtime (SDL's offscreen driver, OpenGL renderer): frames read back as pixels and
 // PNG files, pictures found through the asset roots in order, placeholders, text, clipping and
 // blending as they really come out of the GPU path.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -233,6 +234,25 @@ TEST_F(RuntimeHeadless, PremultipliedBlendLooksLikeOrdinaryAlpha) {
     const Color4B half{128, 0, 0, 255};
     EXPECT_TRUE(near(at(img, {400, 384}), half)) << show(at(img, {400, 384}));
     EXPECT_TRUE(near(at(img, {800, 384}), half)) << show(at(img, {800, 384}));
+}
+
+// Files the game keeps open (a font while labels use it) must not pass to programs it starts,
+// such as the web opener: each is opened close-on-exec.
+TEST_F(RuntimeHeadless, FontsStayOpenOnlyCloseOnExec) {
+    start();
+    if (!fs::exists(pack / "fonts/label.ttf")) GTEST_SKIP() << "no font in the generated pack";
+    scene->addChild(eng::Label::createWithTTF("WWWW", "fonts/label.ttf", 60));
+    frame();
+    int fonts = 0;
+    for (const auto& e : fs::directory_iterator("/proc/self/fd")) {
+        std::error_code ec;
+        const fs::path target = fs::read_symlink(e.path(), ec);
+        if (ec || target.extension() != ".ttf") continue;
+        ++fonts;
+        const int fd = std::stoi(e.path().filename().string());
+        EXPECT_TRUE(::fcntl(fd, F_GETFD) & FD_CLOEXEC) << target;
+    }
+    EXPECT_GE(fonts, 1);
 }
 
 TEST_F(RuntimeHeadless, LabelsUseTheRealFontAndAMissingFontDrawsNothing) {

@@ -106,6 +106,38 @@ TEST_F(SettingsTest, CorruptFileGivesDefaultsOneWarningAndIsKeptAsBad) {
     }
 }
 
+// Each damaged file is kept, newest as .bad, older ones numbered, the oldest of five dropped; so
+// a second damaged file never takes the first (and the best scores it held) with it. The same file
+// found again, as on every start before a change is saved, adds no copy.
+TEST_F(SettingsTest, DamagedFilesAreKeptNumberedOldestDropped) {
+    for (int i = 1; i <= 6; ++i) {
+        writeFile(file(), "{ damaged " + std::to_string(i));
+        openCapturing(dir);
+    }
+    const std::string bad = file().string() + ".bad";
+    EXPECT_EQ(readFile(bad), "{ damaged 6");
+    for (int age = 1; age <= 4; ++age)
+        EXPECT_EQ(readFile(bad + "." + std::to_string(age)), "{ damaged " + std::to_string(6 - age)) << age;
+    EXPECT_FALSE(fs::exists(bad + ".5"));
+
+    // Entries of the wrong type: the original is copied aside, once per distinct file.
+    writeFile(file(), R"({"ALIEN_LEVEL_score": 5, "note": "x"})");
+    openCapturing(dir);
+    openCapturing(dir);
+    EXPECT_EQ(readFile(bad), R"({"ALIEN_LEVEL_score": 5, "note": "x"})");
+    EXPECT_EQ(readFile(bad + ".1"), "{ damaged 6");
+    EXPECT_EQ(readFile(bad + ".4"), "{ damaged 3");
+}
+
+// Keys from the file are printed as text: control bytes in them never reach the terminal.
+TEST_F(SettingsTest, IgnoredKeysArePrintedEscaped) {
+    writeFile(file(), "{\"a\\u001b[2Jb\": \"x\", \"c\\u009bd\": null}");
+    const std::string err = openCapturing(dir);
+    EXPECT_NE(err.find("\"a\\x1b[2Jb\", \"c\\xc2\\x9bd\""), std::string::npos) << err;
+    EXPECT_EQ(err.find('\x1b'), std::string::npos) << err;
+    EXPECT_EQ(countLines(err, "warning"), 1) << err;
+}
+
 TEST_F(SettingsTest, EntriesOfTheWrongTypeAreSkippedWithOneWarning) {
     writeFile(
         file(),
@@ -272,6 +304,18 @@ TEST_F(SettingsTest, TwoCopiesKeepEachOthersChanges) {
     EXPECT_EQ(j["APPLE_LEVEL_score"], 3);
     EXPECT_EQ(j["Tivmusicon"], false);
     EXPECT_EQ(settings().getInt("ALIEN_LEVEL_score", 0), 80);
+
+    // A best is saved by maximum: this copy's 20 does not undo the other's 80, and a better one goes in.
+    settings().raiseInt("ALIEN_LEVEL_score", 20, 9999);
+    EXPECT_EQ(nlohmann::json::parse(readFile(file()))["ALIEN_LEVEL_score"], 80);
+    EXPECT_EQ(settings().getInt("ALIEN_LEVEL_score", 0), 80);
+    inOtherCopy([] { settings().setInt("APPLE_LEVEL_score", 5); });
+    settings().raiseInt("APPLE_LEVEL_score", 9, 9999);
+    EXPECT_EQ(nlohmann::json::parse(readFile(file()))["APPLE_LEVEL_score"], 9);
+    // A stored value past the ceiling is no best and gives way.
+    inOtherCopy([] { settings().setInt("PUZYR_LEVEL_score", 2147483647); });
+    settings().raiseInt("PUZYR_LEVEL_score", 4, 9999);
+    EXPECT_EQ(nlohmann::json::parse(readFile(file()))["PUZYR_LEVEL_score"], 4);
 
     // Both toggling at once, hundreds of times: every save lands whole and none is lost.
     auto toggler = [this](const char* key) {

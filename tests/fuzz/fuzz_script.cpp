@@ -57,7 +57,8 @@ uint64_t expectedCalls(const Command& c) {
     return 1;
 }
 
-void play(const std::vector<Command>& commands) {
+void play(const platform::ParsedScript& parsed) {
+    const std::vector<Command>& commands = parsed.commands;
     uint64_t frames = 0, calls = 0;
     for (const Command& c : commands) {
         frames += c.kind == CommandKind::Wait ? c.frames : c.kind == CommandKind::Tap ? 1 : 0;
@@ -66,7 +67,7 @@ void play(const std::vector<Command>& commands) {
         if (c.kind == CommandKind::Quit) break;
     }
     CountingHost host;
-    platform::ScriptRunner runner(commands);
+    platform::ScriptRunner runner(parsed);
     for (uint64_t f = 0; f <= frames + 1 && !runner.finished(); ++f) {
         runner.runBoundary(host);
         runner.frameStepped();
@@ -91,6 +92,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         previousLine = c.line;
         if (isTouch(c.kind) && !(std::isfinite(c.point.x) && std::isfinite(c.point.y))) std::abort();
     }
-    play(parsed.commands);
+    play(parsed);
     return 0;
 }

@@ -1,6 +1,6 @@
 // Broken or missing art must never stop a child's game: a missing picture, a picture that is not
-// a PNG, an empty sound file and a missing font each give exactly one warning line naming the
-// file, and the game goes on through the menus into a mini-game.
+// a PNG (or is a picture in another format), an empty sound file and a missing font each give exactly one
+// warning line naming the file, and the game goes on through the menus into a mini-game.
 //
 // Files are broken in two ways. A bad file is laid over the pack with --resources (file by file);
 // a missing one needs a pack without it, so the game binary is linked into a temp directory
@@ -116,6 +116,12 @@ struct Breakage {
 const Breakage kBreakages[] = {
     {"a missing picture", "MainMenu/play_but.png", nullptr, false},
     {"a picture that is not a PNG", "MainMenu/back1.png", "GIF89a, or so it says\n", false},
+    // Real pictures in other formats under a .png name: never decoded, whatever size they claim.
+    {"a PNM picture under a .png name", "MainMenu/play_but.png", "P1\n2 2\n0 1\n1 0\n", false},
+    {"an SVG picture under a .png name", "MainMenu/play_but.png",
+     "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"30000\" height=\"30000\">"
+     "<rect width=\"30000\" height=\"30000\" fill=\"red\"/></svg>\n",
+     false},
     {"a zero-byte sound", "sfx/ding.ogg", "", true},
     {"a missing font", "fonts/bambina.ttf", nullptr, false},
 };

@@ -1,5 +1,9 @@
 // The game binary run headless against its first scenes: the dump's format and contents, the
 // frame size of --window, screenshots and --level.
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+#include <algorithm>
 #include <ostream>
 #include <vector>
 
@@ -91,6 +95,62 @@ TEST_F(BinaryMainMenu, PathsAreRelativeToTheWorkingDirectoryAndAMissingFolderOnl
     EXPECT_NE(r.err.find("nowhere/d.json"), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(dir_ / "nowhere"));
     EXPECT_TRUE(fs::exists(dir_ / "after.json")) << "the script goes on after a refused write";
+}
+
+// A script's dump and screenshot replace a file of their own name or make a new one, and touch
+// nothing else: a FIFO without a reader (which would block the game), a directory, a link (which
+// would be written through) each give one warning naming them and stay as they were.
+TEST_F(BinaryMainMenu, DumpsAndScreenshotsReplaceOnlyRegularFiles) {
+    writeFile(dir_ / "target.txt", "kept\n");
+    ASSERT_EQ(::mkfifo((dir_ / "fifo.png").c_str(), 0644), 0);
+    fs::create_directory(dir_ / "folder.json");
+    fs::create_symlink("target.txt", dir_ / "link.png");
+    fs::create_symlink("target.txt", dir_ / "link.json");
+    writeFile(dir_ / "old.json", "an older dump");
+    writeFile(dir_ / "old.png", "an older screenshot");
+    // Root may make a device node (the trial's "dump /dev/full"); others skip that case.
+    const bool device = ::mknod((dir_ / "full").c_str(), S_IFCHR | 0644, makedev(1, 7)) == 0;
+    const RunResult r = runScript(
+        "screenshot fifo.png\nscreenshot link.png\ndump folder.json\ndump link.json\n"
+        "dump old.json\nscreenshot old.png\n" +
+        std::string(device ? "dump full\n" : ""));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), device ? 5 : 4) << r.err;
+    if (device) {
+        EXPECT_TRUE(fs::is_character_file(dir_ / "full"));
+        EXPECT_NE(r.err.find("full is a device"), std::string::npos) << r.err;
+    }
+    for (const char* name : {"fifo.png", "link.png", "folder.json", "link.json"})
+        EXPECT_NE(r.err.find(std::string(name) + " is a"), std::string::npos) << r.err;
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(dir_ / "fifo.png")));
+    EXPECT_TRUE(fs::is_directory(dir_ / "folder.json"));
+    EXPECT_TRUE(fs::is_symlink(dir_ / "link.png"));
+    EXPECT_TRUE(fs::is_symlink(dir_ / "link.json"));
+    EXPECT_EQ(readFile(dir_ / "target.txt"), "kept\n");
+    EXPECT_EQ(readJson(dir_ / "old.json")["scenes"], Json::array({"MainMenuScene"}));
+    EXPECT_EQ(readPngSize(dir_ / "old.png").width, 1280u);
+}
+
+// Names from a script are printed as text: control bytes (C0, C1, as raw bytes or UTF-8) show
+// as \xNN and never reach the terminal.
+TEST_F(BinaryMainMenu, ControlBytesInScriptWordsAndPathsArePrintedEscaped) {
+    RunResult r = runScript("wait 1\njump\x1b]0;owned\x07\n");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "script:2: unknown command 'jump\\x1b]0;owned\\x07'\n");
+    r = runScript(
+        "wait \xc2\x9b"
+        "2J\n");
+    EXPECT_EQ(r.err, "script:1: '\\xc2\\x9b2J' is not a whole number of frames\n");
+    r = runScript(
+        "dump no\x9b"
+        "dir/x.json\nscreenshot no\x1b"
+        "dir/x.png\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err,
+              "tinymeadow: warning: dump: no such directory for no\\x9bdir/x.json; skipped\n"
+              "tinymeadow: warning: screenshot: no such directory for no\\x1bdir/x.png; skipped\n");
+    r = run({"--headless", "--script", "no\x1b[2Jscript.txt"});
+    EXPECT_EQ(r.err, "script:0: cannot read no\\x1b[2Jscript.txt\n");
 }
 
 // --window sets the frame size even headless: the aspect factors, the play button's end scale

@@ -66,4 +66,14 @@ TEST_F(BinaryErrors, UnreadableScriptIsLineZero) {
     const RunResult r = run({"--headless", "--script", "missing.txt"});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "script:0: cannot read missing.txt\n");
+
+    // Kernel files that pass for regular ones: one line and status 2, never an abort or a wait
+    // (kmsg, readable by root, would wait for the kernel's next message).
+    for (const char* path : {"/proc/self/mem", "/proc/self/clear_refs", "/proc/kmsg"}) {
+        SCOPED_TRACE(path);
+        const RunResult bad = run({"--headless", "--script", path});
+        EXPECT_EQ(bad.status, 2) << bad.err;
+        EXPECT_EQ(bad.err.rfind(std::string("script:0: cannot read ") + path, 0), 0u) << bad.err;
+        EXPECT_EQ(std::count(bad.err.begin(), bad.err.end(), '\n'), 1) << bad.err;
+    }
 }

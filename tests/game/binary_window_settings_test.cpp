@@ -1,5 +1,8 @@
 // The child lock and full-screen memory across runs of the game binary, through the real settings
 // file: what each form of --child-lock stores, and what an old or hand-edited file gives.
+#include <cstdlib>
+#include <optional>
+
 #include "tests/game/binary_support.h"
 
 using namespace binary_test;
@@ -30,6 +33,29 @@ TEST_F(BinaryWindowSettings, OnAndOffAreStoredAndTheBareFlagLocksOneRunOnly) {
         EXPECT_EQ(stored()["child_lock"], r.childLockAfter);
     }
     EXPECT_FALSE(stored().contains("fullscreen")) << "headless runs store no full screen";
+}
+
+// Without a display the run stops at once (status 1), and a lock asked for on the command line is
+// not stored: a later start from the desktop opens as it did before.
+TEST_F(BinaryWindowSettings, ARunThatCannotOpenItsWindowStoresNoLock) {
+    struct SavedEnv {
+        const char* name;
+        std::optional<std::string> value;
+    } saved[] = {{"SDL_VIDEODRIVER", {}}, {"DISPLAY", {}}, {"WAYLAND_DISPLAY", {}}};
+    for (SavedEnv& e : saved)
+        if (const char* v = std::getenv(e.name)) e.value = v;
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    const RunResult r = run({"--data-dir", (dir_ / "data").string(), "--child-lock=on"});
+    for (const SavedEnv& e : saved)
+        if (e.value)
+            setenv(e.name, e.value->c_str(), 1);
+        else
+            unsetenv(e.name);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("no display"), std::string::npos) << r.err;
+    EXPECT_TRUE(!fs::exists(settingsFile()) || !stored().contains("child_lock")) << readFile(settingsFile());
 }
 
 // A file from before these keys, and one with a value a hand edit got wrong: the game starts, the

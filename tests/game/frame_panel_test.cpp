@@ -1,6 +1,10 @@
 // The level-complete panel: the best score, the digits, the banner and the next, replay and exit
 // buttons.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "app/globals.h"
 #include "engine/director.h"
@@ -91,6 +95,33 @@ INSTANTIATE_TEST_SUITE_P(Rows, ScenarioPanelBest,
                                            BestRow{"Lower", 3, 9, false, 9},
                                            BestRow{"FirstGameOfNothing", 0, -1, false, -1}),
                          [](const ::testing::TestParamInfo<BestRow>& p) { return p.param.name; });
+
+// Two copies of the game on one data folder: the other one stores a best of 6 while this one plays;
+// this one ends with 2 over the 0 it read at start, and the 6 stays.
+TEST_F(ScenarioPanel, ABetterScoreAnotherCopyStoredMeanwhileIsKept) {
+    char tmpl[] = "/tmp/tm-panel-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string dir = tmpl;
+    eng::settings().open(dir);
+    LevelLayer* l = pushLevel(0);
+    const pid_t other = ::fork();
+    ASSERT_GE(other, 0);
+    if (other == 0) {
+        eng::settings().open(dir);
+        eng::settings().setInt("ALIEN_LEVEL_score", 6);
+        _exit(0);
+    }
+    int status = 0;
+    ::waitpid(other, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    l->score = 2;
+    l->is_ending = true;
+    l->lev_success();
+    eng::settings().open(dir);
+    EXPECT_EQ(eng::settings().getInt("ALIEN_LEVEL_score", -1), 6);
+    eng::settings().openInMemory();
+    std::filesystem::remove_all(dir);
+}
 
 TEST_F(ScenarioPanel, BannerDropsInTwoSecondsAfterTheDigits) {
     LevelLayer* l = endWith(2, 5);

@@ -575,7 +575,7 @@ TEST_F(ScenarioBegemotScript, ScriptPlaysFromTheStartToThePanel) {
         platform::loadScript(TM_SOURCE_DIR "/tests/scripts/Begemot_level.txt");
     ASSERT_FALSE(parsed.error) << parsed.error->text();
     Begemot_level* l = enter();
-    platform::ScriptRunner runner(parsed.commands);
+    platform::ScriptRunner runner(parsed);
     Host host(this);
     for (int frame = 0; frame < 60 * 120; ++frame) {
         runner.runBoundary(host);

@@ -58,7 +58,7 @@ TEST_F(ScenarioTuchkyScript, ScriptGrowsTheSeededMeadowFromTheStartToThePanel) {
     ASSERT_FALSE(parsed.error) << parsed.error->text();
     eng::director().runWithScene(MainMenuScene::createScene());
     eng::director().replaceScene(SelectLevelScene::createScene());
-    platform::ScriptRunner runner(parsed.commands);
+    platform::ScriptRunner runner(parsed);
     Host host(this);
     for (int frame = 0; frame < 60 * 400 && !runner.finished(); ++frame) {
         runner.runBoundary(host);

@@ -3,8 +3,10 @@
 #include "platform/script.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 using platform::Command;
@@ -50,7 +52,7 @@ TEST(ScriptParse, EachCommandForm) {
         EXPECT_EQ(cmd.kind, c.kind);
         EXPECT_EQ(cmd.frames, c.frames);
         EXPECT_EQ(cmd.point, c.point);
-        EXPECT_EQ(cmd.path, c.path);
+        EXPECT_EQ(s.pathOf(cmd), c.path);
         EXPECT_EQ(cmd.line, 1);
     }
 }
@@ -124,6 +126,28 @@ TEST(ScriptParse, UnreadableFileIsLineZero) {
     }
 }
 
+// Files of /proc pass for regular files but say they are empty, then give data, errors or nothing
+// at all: each is one line naming the file, never a stream exception or a wait.
+TEST(ScriptParse, FilesWhoseSizeIsNotKnownOrThatFailToReadAreRefused) {
+    for (const char* path : {"/proc/self/mem", "/proc/self/pagemap", "/proc/self/clear_refs",
+                             "/proc/self/attr/current", "/proc/self/status"}) {
+        SCOPED_TRACE(path);
+        const platform::ParsedScript bad = platform::loadScript(path);
+        ASSERT_TRUE(bad.error);
+        EXPECT_EQ(bad.error->text().rfind(std::string("script:0: cannot read ") + path + ": ", 0), 0u)
+            << bad.error->text();
+        EXPECT_EQ(bad.error->text().find('\n'), std::string::npos);
+    }
+    // A file that really is empty is an empty script.
+    const std::string empty =
+        std::filesystem::temp_directory_path() / ("tm-empty-script-" + std::to_string(::getpid()));
+    std::ofstream(empty).close();
+    const platform::ParsedScript none = platform::loadScript(empty);
+    EXPECT_FALSE(none.error);
+    EXPECT_TRUE(none.commands.empty());
+    std::filesystem::remove(empty);
+}
+
 TEST(ScriptParse, AByteOrderMarkIsSkipped) {
     const platform::ParsedScript s = parseScript("\xEF\xBB\xBFwait 2\nquit\n");
     ASSERT_FALSE(s.error) << s.error->text();
@@ -163,7 +187,7 @@ class RecordingHost : public platform::ScriptHost {
 std::vector<std::string> play(const std::string& text, int maxFrames = 100) {
     const platform::ParsedScript parsed = parseScript(text);
     EXPECT_FALSE(parsed.error);
-    platform::ScriptRunner runner(parsed.commands);
+    platform::ScriptRunner runner(parsed);
     RecordingHost host;
     for (; host.boundary <= maxFrames && !runner.finished(); ++host.boundary) {
         runner.runBoundary(host);
@@ -197,7 +221,7 @@ TEST(ScriptRunner, FinishedOnlyOnceTheLastWaitHasPassed) {
     platform::ScriptRunner empty;
     EXPECT_TRUE(empty.finished());
 
-    platform::ScriptRunner runner(parseScript("wait 3\n").commands);
+    platform::ScriptRunner runner(parseScript("wait 3\n"));
     RecordingHost host;
     for (int frame = 0; frame < 3; ++frame) {
         runner.runBoundary(host);

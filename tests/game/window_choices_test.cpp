@@ -91,6 +91,7 @@ TEST(WindowChoices, FlagsAndStoredSettingsDecideTheWindowAndWhatIsStored) {
         Options o;
         c.flags(o);
         const WindowChoices w = chooseWindow(o);
+        platform::rememberChildLock(o);  // as the run does once its window is open
         EXPECT_EQ(w.fullscreen, c.fullscreen);
         EXPECT_EQ(w.childLock, c.childLock);
         const auto& all = eng::settings().all();

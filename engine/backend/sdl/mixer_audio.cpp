@@ -15,6 +15,7 @@ namespace {
 
 constexpr int kFrequency = 44100;
 constexpr int kChunkBytes = 1024;  // about 23 ms of latency at 44.1 kHz
+constexpr double kLongestEffectSeconds = 30;
 
 Uint8 panLevel(float factor) {
     return static_cast<Uint8>(std::lround(255.0f * std::clamp(factor, 0.0f, 1.0f)));
@@ -58,6 +59,21 @@ bool openDevice(bool& oggDecoder, std::string& why) {
     return true;
 }
 
+// An effect is decoded whole into memory: 30 s is about 5 MB, three hours would be gigabytes and
+// seconds of a frozen game. Its length comes from the file's headers through the streaming reader,
+// without decoding it; a file whose length is not known is left to the decoder, which says why
+// when it cannot read it.
+bool isTooLongForAnEffect(const std::string& path) {
+    Mix_Music* probe = Mix_LoadMUS_RW(SDL_RWFromFile(path.c_str(), "rbe"), /*freesrc=*/1);
+    if (!probe) return false;
+    const double seconds = Mix_MusicDuration(probe);
+    Mix_FreeMusic(probe);
+    if (seconds <= kLongestEffectSeconds) return false;
+    warnOnce("sound \"" + path + "\" lasts " + std::to_string(std::lround(seconds)) + " s, longer than " +
+             std::to_string(std::lround(kLongestEffectSeconds)) + " s for an effect; not loading it");
+    return true;
+}
+
 }  // namespace
 
 std::unique_ptr<MixerAudioBackend> MixerAudioBackend::open(int channels, std::string* why) {
@@ -92,22 +108,27 @@ Mix_Chunk* MixerAudioBackend::chunk(const std::string& relPath) {
     auto it = chunks_.find(relPath);
     if (it != chunks_.end()) return it->second;
     Mix_Chunk* c = nullptr;
-    const std::string path = assets().resolve(relPath);  // warns when missing
-    if (!path.empty()) {
-        c = Mix_LoadWAV(path.c_str());
+    const std::vector<std::string> files = assets().resolveAll(relPath);
+    if (files.empty()) assets().resolve(relPath);  // says why: missing, or a refused path
+    for (const std::string& path : files) {
+        if (isTooLongForAnEffect(path)) continue;  // the next root's (the generated one) instead
+        c = Mix_LoadWAV_RW(SDL_RWFromFile(path.c_str(), "rbe"), /*freesrc=*/1);
         if (!c) warnOnce("cannot play sound " + relPath + " (" + Mix_GetError() + "); it stays silent");
+        break;
     }
     chunks_.emplace(relPath, c);
     return c;
 }
 
+// Music streams from its file (Mix_Music decodes as it plays), so a track of any length costs a
+// buffer, not its decoded length; the file is opened close-on-exec, as it stays open.
 _Mix_Music* MixerAudioBackend::music(const std::string& relPath) {
     auto it = tracks_.find(relPath);
     if (it != tracks_.end()) return it->second;
     Mix_Music* m = nullptr;
     const std::string path = assets().resolve(relPath);
     if (!path.empty()) {
-        m = Mix_LoadMUS(path.c_str());
+        m = Mix_LoadMUS_RW(SDL_RWFromFile(path.c_str(), "rbe"), /*freesrc=*/1);
         if (!m) warnOnce("cannot play music " + relPath + " (" + Mix_GetError() + "); it stays silent");
     }
     tracks_.emplace(relPath, m);

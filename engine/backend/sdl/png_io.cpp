@@ -5,17 +5,60 @@
 
 #include <cstring>
 
+#include "engine/atomic_file.h"
+
 namespace eng::sdl {
 
-bool writePng(const std::string& path, const Image& image) {
-    if (image.width <= 0 || image.height <= 0) return false;
+namespace {
+
+// An SDL stream that appends whatever is written to a string, so a PNG can be encoded in memory.
+size_t appendToString(SDL_RWops* rw, const void* data, size_t size, size_t count) {
+    auto* out = static_cast<std::string*>(rw->hidden.unknown.data1);
+    out->append(static_cast<const char*>(data), size * count);
+    return count;
+}
+
+Sint64 stringSize(SDL_RWops* rw) {
+    return static_cast<Sint64>(static_cast<std::string*>(rw->hidden.unknown.data1)->size());
+}
+
+// Only "where am I" is asked of a stream that is written front to back.
+Sint64 stringSeek(SDL_RWops* rw, Sint64 offset, int whence) {
+    return offset == 0 && (whence == RW_SEEK_CUR || whence == RW_SEEK_END) ? stringSize(rw) : -1;
+}
+
+int closeString(SDL_RWops* rw) {
+    SDL_FreeRW(rw);
+    return 0;
+}
+
+bool encodePng(const Image& image, std::string& bytes) {
     SDL_Surface* s =
         SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.rgba.data()), image.width, image.height,
                                            32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
     if (!s) return false;
-    const bool ok = IMG_SavePNG(s, path.c_str()) == 0;
+    SDL_RWops* rw = SDL_AllocRW();
+    bool ok = false;
+    if (rw) {
+        rw->type = SDL_RWOPS_UNKNOWN;
+        rw->hidden.unknown.data1 = &bytes;
+        rw->size = stringSize;
+        rw->seek = stringSeek;
+        rw->read = nullptr;
+        rw->write = appendToString;
+        rw->close = closeString;
+        ok = IMG_SavePNG_RW(s, rw, /*freedst=*/1) == 0;
+    }
     SDL_FreeSurface(s);
     return ok;
+}
+
+}  // namespace
+
+bool writePng(const std::string& path, const Image& image) {
+    if (image.width <= 0 || image.height <= 0) return false;
+    std::string bytes, error;
+    return encodePng(image, bytes) && replaceFileAtomically(path, bytes, error);
 }
 
 bool readPng(const std::string& path, Image& image) {

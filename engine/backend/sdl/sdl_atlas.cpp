@@ -11,6 +11,17 @@
 namespace eng::sdl {
 namespace {
 
+// PNG only, whatever SDL_image could read besides: the size check before decoding reads PNG
+// headers, and a BMP, GIF, JPEG, QOI or SVG file claiming a huge size would take gigabytes (or crash
+// the SVG reader) if it were decoded by content.
+SDL_Surface* loadPng(const std::string& path) {
+    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rbe");  // close-on-exec: a browser started later
+    if (!rw) return nullptr;                              // must not inherit it
+    SDL_Surface* surface = IMG_isPNG(rw) ? IMG_LoadPNG_RW(rw) : nullptr;
+    SDL_RWclose(rw);
+    return surface;
+}
+
 // The PNG library prints its own "libpng error: ..." line for a broken file before it gives up; the
 // game's one warning (the caller's) says the same for a child's parent, so the library's line is dropped.
 SDL_Surface* loadQuietly(const std::string& path) {
@@ -18,7 +29,7 @@ SDL_Surface* loadQuietly(const std::string& path) {
     const int saved = ::dup(STDERR_FILENO);
     const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     const bool quiet = saved >= 0 && devNull >= 0 && ::dup2(devNull, STDERR_FILENO) >= 0;
-    SDL_Surface* surface = IMG_Load(path.c_str());
+    SDL_Surface* surface = loadPng(path);
     if (quiet) {
         std::fflush(stderr);
         ::dup2(saved, STDERR_FILENO);

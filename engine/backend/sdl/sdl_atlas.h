@@ -14,7 +14,7 @@ namespace eng::sdl {
 // or rotation.
 constexpr int kAtlasMargin = 1;
 
-// The picture file as RGBA32 (R, G, B, A bytes), or null when it cannot be read.
+// The PNG file as RGBA32 (R, G, B, A bytes), or null when it cannot be read or is no PNG.
 SDL_Surface* decodeRgba(const std::string& path);
 // surface is RGBA32.
 bool isFullyOpaque(const SDL_Surface* surface);
