@@ -117,6 +117,11 @@ bool applyMute(Options& o, const std::string&, std::string&) {
     return true;
 }
 
+bool applyNoHints(Options& o, const std::string&, std::string&) {
+    o.noHints = true;
+    return true;
+}
+
 bool applyDailyMinutes(Options& o, const std::string& v, std::string& why) {
     if (v == "off") {
         o.dailyMinutes = 0;
@@ -188,6 +193,7 @@ const Flag kFlags[] = {
     {"--window", "WxH", applyWindow},
     {"--fullscreen", nullptr, applyFullscreen},
     {"--mute", nullptr, applyMute},
+    {"--no-hints", nullptr, applyNoHints},
     {"--monkey", "SECONDS", applyMonkey},
     {"--child-lock", "on|off", applyChildLockChoice, applyChildLockForThisRun},
     {"--music-volume", "N", applyMusicVolume},
@@ -273,6 +279,7 @@ const std::string& usageText() {
         "  --mute           music and sound off for this run; the stored switches are kept\n"
         "  --music-volume N music loudness 0-100 (default 40, under the effects), remembered\n"
         "  --sound-volume N sound effects loudness 0-100 (default 100), remembered\n"
+        "  --no-hints       no hand showing what to do, for this run (the stored \"hints\" is kept)\n"
         "  --monkey SECONDS play at random for that much game time, then report (soak tests)\n"
         "  --daily-minutes N|off\n"
         "                   allow N minutes of play a day (1-600), remembered; off lifts the limit.\n"
@@ -291,7 +298,8 @@ const std::string& usageText() {
         "\n"
         "Settings: settings.json in $XDG_DATA_HOME/tinymeadow (~/.local/share/tinymeadow when\n"
         "XDG_DATA_HOME is not set), or in --data-dir DIR. Besides the music and sound switches and\n"
-        "the best scores it keeps \"fullscreen\" and \"child_lock\", true or false, and\n"
+        "the best scores it keeps \"fullscreen\", \"child_lock\" and \"hints\" (false: no hand\n"
+        "showing what to do), true or false, and\n"
         "\"music_volume\" and \"sound_volume\", 0-100, read at each start; they may be edited by\n"
         "hand. With a daily limit it also keeps \"daily_minutes\" and today's play: \"played_today\"\n"
         "(seconds), \"played_today_date\" (YYYYMMDD) and \"extra_today\" (seconds a grown-up added).\n"
