@@ -11,6 +11,7 @@
 #include "engine/physics.h"
 #include "frame/Levele_class.h"
 #include "frame/Menu1.h"
+#include "frame/hint_layer.h"
 
 namespace {
 
@@ -51,6 +52,7 @@ eng::Scene* LevelLayer::buildScene(LevelLayer* layer) {
     }
     layer->initFrame();
     scene->addChild(layer);
+    HintLayer::addTo(scene, levelHint(layer->levelIndex()), layer, layer);
     return scene;
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/child_lock.h"
 #include "app/globals.h"
+#include "app/level_hints.h"
 #include "app/sound.h"
 #include "engine/actions.h"
 #include "engine/assets.h"
@@ -11,6 +12,7 @@
 #include "engine/particle_system.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
+#include "frame/hint_layer.h"
 #include "menus/SelectLevelScene.h"
 #include "menus/menu_decor.h"
 #include "menus/menu_nodes.h"
@@ -74,7 +76,9 @@ eng::Scene* MainMenuScene::createScene() {
     eng::Scene* scene = eng::Scene::create();
     // The two menus come back after every game: their pictures stay loaded.
     scene->setKeepsPictures(true);
-    scene->addChild(create());
+    MainMenuScene* layer = create();
+    scene->addChild(layer);
+    HintLayer::addTo(scene, mainMenuHint(), layer, nullptr, [layer] { return layer->gateOpen(); });
     return scene;
 }
 

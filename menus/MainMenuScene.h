@@ -35,6 +35,8 @@ class MainMenuScene : public eng::Layer {
     void myresume();
     void exit_game_func();
     void gameClose();
+    // The question for grown-ups is up (the hint hand waits meanwhile).
+    bool gateOpen() const { return gate_ != nullptr; }
 
   private:
     MainMenuScene() = default;

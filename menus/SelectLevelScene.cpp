@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "app/globals.h"
+#include "app/level_hints.h"
 #include "app/sound.h"
 #include "engine/actions.h"
 #include "engine/director.h"
@@ -14,6 +15,7 @@
 #include "engine/scene.h"
 #include "engine/settings.h"
 #include "engine/sprite.h"
+#include "frame/hint_layer.h"
 #include "menus/MainMenuScene.h"
 #include "menus/level_strip.h"
 #include "menus/menu_nodes.h"
@@ -69,7 +71,9 @@ eng::Scene* SelectLevelScene::createScene(int centred) {
     eng::Scene* scene = eng::Scene::create();
     // The two menus come back after every game: their pictures stay loaded.
     scene->setKeepsPictures(true);
-    scene->addChild(create(centred));
+    SelectLevelScene* layer = create(centred);
+    scene->addChild(layer);
+    HintLayer::addTo(scene, levelListHint(), layer);
     return scene;
 }
 

@@ -119,6 +119,11 @@ bool applyMute(Options& o, const std::string&, std::string&) {
     return true;
 }
 
+bool applyNoHints(Options& o, const std::string&, std::string&) {
+    o.noHints = true;
+    return true;
+}
+
 bool applyDailyMinutes(Options& o, const std::string& v, std::string& why) {
     if (v == "off") {
         o.dailyMinutes = 0;
@@ -190,6 +195,7 @@ const Flag kFlags[] = {
     {"--window", "WxH", applyWindow},
     {"--fullscreen", nullptr, applyFullscreen},
     {"--mute", nullptr, applyMute},
+    {"--no-hints", nullptr, applyNoHints},
     {"--monkey", "SECONDS", applyMonkey},
     {"--child-lock", "on|off", applyChildLockChoice, applyChildLockForThisRun},
     {"--music-volume", "N", applyMusicVolume},

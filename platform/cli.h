@@ -2,7 +2,8 @@
 //
 //   tinymeadow [--level N] [--seed S] [--headless] [--script FILE] [--data-dir DIR] [--resources DIR]
 //              [--window WxH] [--fullscreen] [--child-lock[=on|off]] [--mute] [--music-volume N]
-//              [--sound-volume N] [--monkey SECONDS] [--daily-minutes N|off] [--help] [--version]
+//              [--sound-volume N] [--monkey SECONDS] [--daily-minutes N|off] [--no-hints]
+//              [--help] [--version]
 //
 // Every flag that takes a value accepts it as the next argument or after '=' (--level=3).
 // --child-lock's value is optional: it is taken after '=', or as the next argument when that is
@@ -32,6 +33,7 @@ struct Options {
     bool mute = false;  // music and sound off for this run; the stored switches stay as they are
     // 0-100, stored for later runs as "music_volume" / "sound_volume"; none: the stored value holds.
     std::optional<int> musicVolume, soundVolume;
+    bool noHints = false;      // no hint hand this run; the stored "hints" stays as it is
     double monkeySeconds = 0;  // > 0: play at random for that much game time (platform/monkey.h)
     // --daily-minutes: 1-600 stores that daily play-time budget, 0 ("off") removes it. None: the
     // stored budget holds.

@@ -6,6 +6,7 @@
 
 #include "app/application.h"
 #include "app/child_lock.h"
+#include "app/hint_switch.h"
 #include "app/level_registry.h"
 #include "app/play_budget.h"
 #include "app/volume.h"
@@ -190,6 +191,7 @@ int runGame(const Options& o, const char* argv0, ScriptRunner& script) {
     eng::audio().setLogLimit(longSession ? kEffectsKeptInLongSessions : 0);
     {
         registerGameScenes();
+        setHintsOffForRun(o.noHints);
         AppDelegate app;
         app.applicationDidFinishLaunching(eng::director().frameSize(), o.mute);
         if (o.level >= 0) showLevelList(o.level);

@@ -32,6 +32,7 @@ const HelpRow kOptions[] = {
     {"--mute",              TR_NOOP("music and sound off for this run; the stored switches are kept")},
     {"--music-volume N",    TR_NOOP("music loudness 0-100 (default 40, under the effects), remembered")},
     {"--sound-volume N",    TR_NOOP("sound effects loudness 0-100 (default 100), remembered")},
+    {"--no-hints",          TR_NOOP("no hand showing what to do, for this run (the stored \"hints\" is kept)")},
     {"--monkey SECONDS",    TR_NOOP("play at random for that much game time, then report (soak tests)")},
     {"--daily-minutes N|off", TR_NOOP("allow N minutes of play a day (1-600), remembered; off lifts the limit. When they are up, the game in play goes on to its end, then a sleeping cat follows; a grown-up's right answer there gives 15 more minutes")},
     {"--help, -h",          TR_NOOP("show this text")},
@@ -51,7 +52,8 @@ const char* const kParagraphs[] = {
     TR_NOOP(
         "Settings: settings.json in $XDG_DATA_HOME/tinymeadow (~/.local/share/tinymeadow when "
         "XDG_DATA_HOME is not set), or in --data-dir DIR. Besides the music and sound switches and the "
-        "best scores it keeps \"fullscreen\" and \"child_lock\", true or false, and \"music_volume\" and "
+        "best scores it keeps \"fullscreen\", \"child_lock\" and \"hints\" (false: no hand showing what to "
+            "do), true or false, and \"music_volume\" and "
         "\"sound_volume\", 0-100, read at each start; they may be edited by hand. With a daily limit it also "
         "keeps \"daily_minutes\" and today's play: \"played_today\" (seconds), \"played_today_date\" "
         "(YYYYMMDD) and \"extra_today\" (seconds a grown-up added). Uninstalling the game leaves this file; "
