@@ -16,7 +16,6 @@ constexpr float kBoardLeft = 250, kBoardBottom = 40, kBoardRight = 1030, kBoardT
 constexpr float kBorderWidth = 6;
 constexpr eng::Vec2 kHeadingPos{640, 676};
 constexpr eng::Vec2 kQuestionPos{640, 612};
-constexpr float kTextWidth = kBoardRight - kBoardLeft - 2 * 40;  // a margin each side
 constexpr float kHeadingSize = 30, kQuestionSize = 40, kDigitSize = 56;
 // Nine square keys 1-9 in three rows, as on a telephone: 1 2 3 at the top.
 constexpr float kKeySide = 112, kKeyPitch = 132;
@@ -27,6 +26,9 @@ constexpr float kMarkSide = 22, kMarkPitch = 44;
 // The close button sits in the board's top-right corner.
 constexpr eng::Vec2 kClosePos{990, 688};
 constexpr float kCloseSide = 56, kCrossInset = 16, kCrossWidth = 6;
+// Widest lines (centred): the heading stays clear of the close button beside it.
+constexpr float kTextWidth = kBoardRight - kBoardLeft - 2 * 40;
+constexpr float kHeadingWidth = 2 * (kClosePos.x - kCloseSide / 2 - 20 - kHeadingPos.x);
 constexpr float kPressedScale = 0.7f;
 
 // ---- colours ----
@@ -93,8 +95,8 @@ void ParentGate::build() {
     backdrop->drawSolidRect({kBoardLeft, kBoardBottom}, {kBoardRight, kBoardTop}, kBoardColour);
     addChild(backdrop);
 
-    addText(gate_words::heading(purpose_), kHeadingSize, kHeadingPos, kTextColour);
-    addText(gate_words::question(asked_), kQuestionSize, kQuestionPos, kTextColour);
+    addText(gate_words::heading(purpose_), kHeadingSize, kHeadingPos, kHeadingWidth);
+    addText(gate_words::question(asked_), kQuestionSize, kQuestionPos, kTextWidth);
     progress_ = eng::DrawNode::create();
     addChild(progress_);
     drawProgress();
@@ -139,13 +141,13 @@ void ParentGate::drawProgress() {
     }
 }
 
-eng::Label* ParentGate::addText(const std::string& text, float size, eng::Vec2 pos, eng::Color4B colour) {
+eng::Label* ParentGate::addText(const std::string& text, float size, eng::Vec2 pos, float widest) {
     eng::Label* l = eng::Label::createWithTTF(text, gate_words::font(), size);
-    l->setTextColor(colour);
+    l->setTextColor(kTextColour);
     l->setPosition(pos);
     // Some languages say it at greater length: such a line shrinks to stay on the board.
     const float width = l->contentSize().width;
-    if (width > kTextWidth) l->setScale(kTextWidth / width);
+    if (width > widest) l->setScale(widest / width);
     addChild(l);
     return l;
 }
