@@ -19,6 +19,9 @@ PACKAGES += openclipart-svg librsvg2-dev
 PACKAGES += libfluidsynth-dev timgm6mb-soundfont
 # Recorded animal calls (resources/recordings.tsv); 161 MB to fetch, 218 MB on disk.
 PACKAGES += tuxpaint-stamps-default
+# Grown-up texts in the user's language: the catalogues are compiled with gettext's msgfmt, and
+# languages not written in Latin letters show in fonts that have theirs.
+PACKAGES += gettext fonts-dejavu-core fonts-wqy-microhei
 
 # Only the tests need these: they check the desktop entry and the software-centre metadata.
 TEST_PACKAGES := appstream desktop-file-utils

@@ -26,6 +26,9 @@ constexpr float kMarkSide = 22, kMarkPitch = 44;
 // The close button sits in the board's top-right corner.
 constexpr eng::Vec2 kClosePos{990, 688};
 constexpr float kCloseSide = 56, kCrossInset = 16, kCrossWidth = 6;
+// Widest lines (centred): the heading stays clear of the close button beside it.
+constexpr float kTextWidth = kBoardRight - kBoardLeft - 2 * 40;
+constexpr float kHeadingWidth = 2 * (kClosePos.x - kCloseSide / 2 - 20 - kHeadingPos.x);
 constexpr float kPressedScale = 0.7f;
 
 // ---- colours ----
@@ -40,7 +43,7 @@ const eng::Color4F kWhite{1, 1, 1, 1};
 const eng::Color4B kTextColour{70, 50, 30, 255};
 const eng::Color4B kDigitColour{255, 255, 255, 255};
 
-constexpr const char* kFont = "fonts/bambina.ttf";
+constexpr const char* kFont = "fonts/bambina.ttf";  // the digits: every language writes them so
 constexpr int kNone = -1;
 constexpr int kClose = ParentGate::kKeys;
 
@@ -92,8 +95,8 @@ void ParentGate::build() {
     backdrop->drawSolidRect({kBoardLeft, kBoardBottom}, {kBoardRight, kBoardTop}, kBoardColour);
     addChild(backdrop);
 
-    addText(gate_words::heading(purpose_), kHeadingSize, kHeadingPos, kTextColour);
-    addText(gate_words::question(asked_), kQuestionSize, kQuestionPos, kTextColour);
+    addText(gate_words::heading(purpose_), kHeadingSize, kHeadingPos, kHeadingWidth);
+    addText(gate_words::question(asked_), kQuestionSize, kQuestionPos, kTextWidth);
     progress_ = eng::DrawNode::create();
     addChild(progress_);
     drawProgress();
@@ -138,10 +141,13 @@ void ParentGate::drawProgress() {
     }
 }
 
-eng::Label* ParentGate::addText(const std::string& text, float size, eng::Vec2 pos, eng::Color4B colour) {
-    eng::Label* l = eng::Label::createWithTTF(text, kFont, size);
-    l->setTextColor(colour);
+eng::Label* ParentGate::addText(const std::string& text, float size, eng::Vec2 pos, float widest) {
+    eng::Label* l = eng::Label::createWithTTF(text, gate_words::font(), size);
+    l->setTextColor(kTextColour);
     l->setPosition(pos);
+    // Some languages say it at greater length: such a line shrinks to stay on the board.
+    const float width = l->contentSize().width;
+    if (width > widest) l->setScale(widest / width);
     addChild(l);
     return l;
 }

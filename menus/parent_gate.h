@@ -55,7 +55,8 @@ class ParentGate : public eng::Node {
     void addKeys();
     void addCloseButton();
     void drawProgress();
-    eng::Label* addText(const std::string& text, float size, eng::Vec2 pos, eng::Color4B colour);
+    // A centred line of the grown-ups' words, shrunk to at most `widest` design units.
+    eng::Label* addText(const std::string& text, float size, eng::Vec2 pos, float widest);
     bool onTouchBegan(const eng::Touch& t);
     void onTouchEnded(const eng::Touch& t);
     void releaseButtons();

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "engine/printable.h"
+#include "engine/text_catalogue.h"
 
 #ifndef TM_VERSION
 #define TM_VERSION "0.0.0"
@@ -30,7 +31,7 @@ using Apply = bool (*)(Options&, const std::string& value, std::string& why);
 bool applyLevel(Options& o, const std::string& v, std::string& why) {
     unsigned n = 0;
     if (!parseUnsigned(v, n) || n > 14) {
-        why = "'" + v + "' is not a level 0-14";
+        why = eng::fill(eng::tr("'{value}' is not a level 0-14"), {{"value", v}});
         return false;
     }
     o.level = static_cast<int>(n);
@@ -40,7 +41,7 @@ bool applyLevel(Options& o, const std::string& v, std::string& why) {
 bool applySeed(Options& o, const std::string& v, std::string& why) {
     uint64_t s = 0;
     if (!parseUnsigned(v, s)) {
-        why = "'" + v + "' is not a whole number 0-18446744073709551615";
+        why = eng::fill(eng::tr("'{value}' is not a whole number 0-18446744073709551615"), {{"value", v}});
         return false;
     }
     o.seed = s;
@@ -48,13 +49,13 @@ bool applySeed(Options& o, const std::string& v, std::string& why) {
 }
 
 bool applyWindow(Options& o, const std::string& v, std::string& why) {
-    why = "'" + v + "' is not a size like 1280x768";
+    why = eng::fill(eng::tr("'{value}' is not a size like 1280x768"), {{"value", v}});
     const size_t x = v.find_first_of("xX");
     if (x == std::string::npos) return false;
     int w = 0, h = 0;
     if (!parseUnsigned(v.substr(0, x), w) || !parseUnsigned(v.substr(x + 1), h)) return false;
     if (w < 1 || h < 1 || w > kMaxWindowSide || h > kMaxWindowSide) {
-        why = "'" + v + "' must be 1-16384 pixels on each side";
+        why = eng::fill(eng::tr("'{value}' must be 1-16384 pixels on each side"), {{"value", v}});
         return false;
     }
     o.width = w;
@@ -64,7 +65,7 @@ bool applyWindow(Options& o, const std::string& v, std::string& why) {
 
 bool requireNonEmpty(const std::string& v, std::string& why) {
     if (!v.empty()) return true;
-    why = "needs a non-empty value";
+    why = eng::tr("needs a non-empty value");
     return false;
 }
 
@@ -84,7 +85,7 @@ bool applyResources(Options& o, const std::string& v, std::string& why) {
     if (!requireNonEmpty(v, why)) return false;
     std::error_code ec;
     if (!std::filesystem::is_directory(v, ec)) {
-        why = "'" + v + "' is not a directory";
+        why = eng::fill(eng::tr("'{value}' is not a directory"), {{"value", v}});
         return false;
     }
     o.resourcesDir = v;
@@ -95,7 +96,8 @@ bool applyMonkey(Options& o, const std::string& v, std::string& why) {
     double s = 0;
     const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), s);
     if (ec != std::errc() || end != v.data() + v.size() || !(s > 0 && s <= kMaxMonkeySeconds)) {
-        why = "'" + v + "' is not a number of seconds above 0 and up to 1000000";
+        why = eng::fill(eng::tr("'{value}' is not a number of seconds above 0 and up to 1000000"),
+                        {{"value", v}});
         return false;
     }
     o.monkeySeconds = s;
@@ -129,7 +131,7 @@ bool applyDailyMinutes(Options& o, const std::string& v, std::string& why) {
     }
     unsigned n = 0;
     if (!parseUnsigned(v, n) || n < 1 || n > 600) {
-        why = "'" + v + "' is not a number of minutes 1-600, or off";
+        why = eng::fill(eng::tr("'{value}' is not a number of minutes 1-600, or off"), {{"value", v}});
         return false;
     }
     o.dailyMinutes = static_cast<int>(n);
@@ -150,7 +152,7 @@ bool isOnOrOff(const std::string& v) {
 // With a value: that choice, for this run and stored for the next ones.
 bool applyChildLockChoice(Options& o, const std::string& v, std::string& why) {
     if (!isOnOrOff(v)) {
-        why = "'" + v + "' is not on or off";
+        why = eng::fill(eng::tr("'{value}' is not on or off"), {{"value", v}});
         return false;
     }
     o.childLock = v == "on";
@@ -161,7 +163,7 @@ bool applyChildLockChoice(Options& o, const std::string& v, std::string& why) {
 bool parseVolume(const std::string& v, std::optional<int>& out, std::string& why) {
     int n = 0;
     if (!parseUnsigned(v, n) || n > 100) {
-        why = "'" + v + "' is not a volume 0-100";
+        why = eng::fill(eng::tr("'{value}' is not a volume 0-100"), {{"value", v}});
         return false;
     }
     out = n;
@@ -211,7 +213,8 @@ CliResult failure(const std::string& message) {
     CliResult r;
     r.action = CliAction::Error;
     // Values are echoed back in the message; a newline or a terminal escape in one must show as text.
-    r.error = "tinymeadow: " + eng::printable(message) + "; try --help";
+    r.error =
+        "tinymeadow: " + eng::printable(eng::fill(eng::tr("{problem}; try --help"), {{"problem", message}}));
     return r;
 }
 
@@ -223,17 +226,19 @@ CliResult parseCommandLine(const std::vector<std::string>& args) {
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") return CliResult{CliAction::Help, {}, {}};
         if (arg == "--version" || arg == "-V") return CliResult{CliAction::Version, {}, {}};
-        if (arg.rfind("--", 0) != 0 || arg.size() == 2) return failure("unexpected argument '" + arg + "'");
+        if (arg.rfind("--", 0) != 0 || arg.size() == 2)
+            return failure(eng::fill(eng::tr("unexpected argument '{arg}'"), {{"arg", arg}}));
 
         const size_t eq = arg.find('=');
         const std::string name = arg.substr(0, eq);
         const Flag* flag = findFlag(name);
-        if (!flag) return failure("unknown flag '" + name + "'");
+        if (!flag) return failure(eng::fill(eng::tr("unknown flag '{flag}'"), {{"flag", name}}));
 
         std::string value;
         Apply apply = flag->apply;
         if (!flag->valueName) {
-            if (eq != std::string::npos) return failure(name + " takes no value");
+            if (eq != std::string::npos)
+                return failure(eng::fill(eng::tr("{flag} takes no value"), {{"flag", name}}));
         } else if (eq != std::string::npos) {
             value = arg.substr(eq + 1);
         } else if (flag->applyBare) {
@@ -245,69 +250,16 @@ CliResult parseCommandLine(const std::vector<std::string>& args) {
         } else if (i + 1 < args.size()) {
             value = args[++i];
         } else {
-            return failure(name + " needs a value " + flag->valueName);
+            return failure(eng::fill(eng::tr("{flag} needs a value {value}"),
+                                     {{"flag", name}, {"value", flag->valueName}}));
         }
 
         std::string why;
         if (!apply(result.options, value, why)) return failure(name + ": " + why);
     }
     if (result.options.monkeySeconds > 0 && !result.options.scriptPath.empty())
-        return failure("--monkey and --script cannot be combined");
+        return failure(eng::tr("--monkey and --script cannot be combined"));
     return result;
-}
-
-const std::string& usageText() {
-    static const std::string text =
-        "Usage: tinymeadow [options]\n"
-        "\n"
-        "Tiny Meadow: fifteen short mini-games for small children.\n"
-        "\n"
-        "Options:\n"
-        "  --level N        open mini-game N (0-14) over the level list\n"
-        "  --seed S         seed the shared random generator (default: the clock)\n"
-        "  --headless       no window, no sound device; 1/60 s frames; quit when the script ends\n"
-        "  --script FILE    run the commands in FILE (see docs/scripting.md)\n"
-        "  --data-dir DIR   keep settings.json in DIR (default: $XDG_DATA_HOME/tinymeadow)\n"
-        "  --resources DIR  look for pictures, sounds and fonts in DIR first\n"
-        "  --window WxH     window size in pixels (also the frame size when headless; default 1280x768)\n"
-        "  --fullscreen     open the window full screen this time (F11's choice is remembered)\n"
-        "  --child-lock     for this run: start full screen and ignore the window's close button,\n"
-        "                   Alt+F4, F11 and Escape; only the main menu's close button, held, and\n"
-        "                   then the grown-up question answered, quits\n"
-        "  --child-lock=on|off\n"
-        "                   the same, and remember the choice for every later start\n"
-        "  --mute           music and sound off for this run; the stored switches are kept\n"
-        "  --music-volume N music loudness 0-100 (default 40, under the effects), remembered\n"
-        "  --sound-volume N sound effects loudness 0-100 (default 100), remembered\n"
-        "  --no-hints       no hand showing what to do, for this run (the stored \"hints\" is kept)\n"
-        "  --monkey SECONDS play at random for that much game time, then report (soak tests)\n"
-        "  --daily-minutes N|off\n"
-        "                   allow N minutes of play a day (1-600), remembered; off lifts the limit.\n"
-        "                   When they are up, the game in play goes on to its end, then a sleeping\n"
-        "                   cat follows; a grown-up's right answer there gives 15 more minutes\n"
-        "  --help, -h       show this text\n"
-        "  --version, -V    show the version\n"
-        "\n"
-        "Keys:\n"
-        "  F11              full screen on or off; the next start opens the same way\n"
-        "  Escape           pauses a game (again: plays on); on the level list, back to the menu\n"
-        "  Escape, held     on the main menu, for about a second: quit (not under the child lock)\n"
-        "\n"
-        "Quitting: hold the close button at the top right of the main menu (or Escape) for about a\n"
-        "second. The window's close button and Alt+F4 quit at once, except under the child lock.\n"
-        "\n"
-        "Settings: settings.json in $XDG_DATA_HOME/tinymeadow (~/.local/share/tinymeadow when\n"
-        "XDG_DATA_HOME is not set), or in --data-dir DIR. Besides the music and sound switches and\n"
-        "the best scores it keeps \"fullscreen\", \"child_lock\" and \"hints\" (false: no hand\n"
-        "showing what to do), true or false, and\n"
-        "\"music_volume\" and \"sound_volume\", 0-100, read at each start; they may be edited by\n"
-        "hand. With a daily limit it also keeps \"daily_minutes\" and today's play: \"played_today\"\n"
-        "(seconds), \"played_today_date\" (YYYYMMDD) and \"extra_today\" (seconds a grown-up added).\n"
-        "Uninstalling the game leaves this file; delete the folder to remove it.\n"
-        "\n"
-        "Exit status: 0 normally, 1 when no window (or offscreen renderer) could be opened, 2 for a\n"
-        "bad flag or a bad script, 3 when --monkey finds nodes piling up.\n";
-    return text;
 }
 
 std::string versionText() {

@@ -51,8 +51,8 @@ struct CliResult {
 // args excludes the program name.
 CliResult parseCommandLine(const std::vector<std::string>& args);
 
-// Full usage text for --help (ends with a newline).
-const std::string& usageText();
+// Full usage text for --help in the user's language (ends with a newline).
+std::string usageText();
 // "tinymeadow <version>" (--version, -V).
 std::string versionText();
 

@@ -4,9 +4,12 @@
 #include <vector>
 
 #include "platform/cli.h"
+#include "platform/language.h"
+#include "platform/paths.h"
 #include "platform/runner.h"
 
 int main(int argc, char** argv) {
+    platform::useLanguageFromEnvironment(platform::executableDir(argc > 0 ? argv[0] : nullptr));
     const std::vector<std::string> args(argv + 1, argv + argc);
     const platform::CliResult cli = platform::parseCommandLine(args);
     switch (cli.action) {

@@ -2,7 +2,9 @@
 # Installs the menu entry, the icons (hicolor theme: 48, 64, 128 and 256 pixels and the SVG) and
 # the software-centre metadata (share/metainfo) for a game installed under PREFIX, its binary in
 # PREFIX/BINDIR (default games). CMake's install step runs it (make install PREFIX=...).
-#   install-desktop-entry.sh PREFIX [BINDIR]
+#   install-desktop-entry.sh PREFIX [BINDIR [MERGED]]
+# MERGED is the build's folder of the entry and metadata with their translations merged in
+# (<build>/desktop); without it the untranslated ones of platform/desktop are installed.
 # Honours DESTDIR for staged installs: files go to $DESTDIR$PREFIX, the entry runs $PREFIX/BINDIR.
 # Prints every file it wrote, one per line, as $PREFIX/... (as CMake's install manifest lists
 # files); the summary goes to stderr.
@@ -16,6 +18,7 @@ esac
 
 here="$(cd "$(dirname "$0")/.." && pwd)"
 src="$here/platform/desktop"
+merged="${3:-$src}"
 root="${DESTDIR:-}$prefix"
 apps="$root/share/applications"
 hicolor="$root/share/icons/hicolor"
@@ -37,7 +40,7 @@ mkdir -p "$apps" "$metainfo"
 tmp="$apps/.tinymeadow.desktop.$$"
 trap 'rm -f "$tmp"' EXIT
 {
-  cat "$src/tinymeadow.desktop"
+  cat "$merged/tinymeadow.desktop"
   printf 'TryExec=%s\n' "$(escape_string "$binary")"
   printf 'Exec=%s\n' "$(quote_exec "$binary")"
 } > "$tmp"
@@ -52,7 +55,7 @@ done
 mkdir -p "$hicolor/scalable/apps"
 install -m 644 "$src/icons/scalable/tinymeadow.svg" "$hicolor/scalable/apps/tinymeadow.svg"
 echo "$prefix/share/icons/hicolor/scalable/apps/tinymeadow.svg"
-for file in "$src"/*.metainfo.xml; do
+for file in "$merged"/*.metainfo.xml; do
   install -m 644 "$file" "$metainfo/"
   echo "$prefix/share/metainfo/$(basename "$file")"
 done

@@ -18,12 +18,15 @@ bool onPath(const std::string& tool) {
 
 class BinaryDesktopFiles : public BinaryFixture {
   protected:
-    // tools/install-desktop-entry.sh for PREFIX /usr, staged under the temp dir.
+    // tools/install-desktop-entry.sh for PREFIX /usr, staged under the temp dir, with the entry
+    // and metadata the build merged their translations into, as make install installs them.
     fs::path install() {
-        const RunResult r = runProgram("/bin/sh",
-                                       {"-c", "DESTDIR=\"$1\" \"$2\" /usr", "sh", (dir_ / "stage").string(),
-                                        kSource + "/tools/install-desktop-entry.sh"},
-                                       dir_.path());
+        const RunResult r =
+            runProgram("/bin/sh",
+                       {"-c", "DESTDIR=\"$1\" \"$2\" /usr games \"$3\"", "sh", (dir_ / "stage").string(),
+                        kSource + "/tools/install-desktop-entry.sh",
+                        (fs::path(TM_BINARY).parent_path() / "desktop").string()},
+                       dir_.path());
         EXPECT_EQ(r.status, 0) << r.err;
         return dir_ / "stage/usr";
     }
@@ -40,6 +43,9 @@ TEST_F(BinaryDesktopFiles, TheInstalledDesktopEntryIsValid) {
     EXPECT_EQ(r.out + r.err, "") << "not even a hint";
     const std::string text = readFile(entry);
     EXPECT_NE(text.find("\nExec=\"/usr/games/tinymeadow\"\n"), std::string::npos) << text;
+    // The translations are merged in: a name and comment per language.
+    for (const char* merged : {"\nName[de]=", "\nComment[fr]=", "\nName[zh_CN]=", "\nKeywords[ru]="})
+        EXPECT_NE(text.find(merged), std::string::npos) << merged;
     EXPECT_NE(text.find("\nIcon=tinymeadow\n"), std::string::npos) << text;
 }
 
@@ -58,7 +64,8 @@ TEST_F(BinaryDesktopFiles, TheMetadataValidatesWithTheEntryAndIconsItNames) {
     const std::string metainfo = readFile(usr / "share/metainfo/example.tinymeadow.TinyMeadow.metainfo.xml");
     for (const char* needed :
          {"<summary>", "<description>", "<content_rating type=\"oars-1.1\"", "<category>KidsGame</category>",
-          "<screenshot type=\"default\">", "<launchable type=\"desktop-id\">tinymeadow.desktop</launchable>"})
+          "<screenshot type=\"default\">", "<launchable type=\"desktop-id\">tinymeadow.desktop</launchable>",
+          "<summary xml:lang=\"de\">", "<name xml:lang=\"uk\">", "<p xml:lang=\"zh_CN\">"})
         EXPECT_NE(metainfo.find(needed), std::string::npos) << needed;
 }
 

@@ -47,6 +47,17 @@ namespace {
 
 constexpr const char* kDefaultFont = "/usr/share/fonts/opentype/comic-neue/ComicNeue-Bold.otf";
 constexpr const char* kFontInPack = "fonts/bambina.ttf";  // FreeType reads the OTF whatever its name
+// Fonts for the grown-up texts of languages written in letters the game's font lacks; the
+// translations name them. A missing one is one warning: those texts then show in the game's font.
+struct ScriptFont {
+    const char* from;
+    const char* inPack;
+    const char* package;
+};
+constexpr ScriptFont kScriptFonts[] = {
+    {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", "fonts/words_cyrillic.ttf", "fonts-dejavu-core"},
+    {"/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", "fonts/words_cjk.ttf", "fonts-wqy-microhei"},
+};
 constexpr const char* kCacheFile = ".packgen-cache";
 constexpr const char* kManifestFile = "MANIFEST";
 
@@ -334,6 +345,15 @@ int generate(const Pack& pack, const Options& o) {
     if (std::string e = copyFontIfChanged(o.font, out / kFontInPack); !e.empty()) errors.push_back(e);
 
     std::set<std::string> files{kFontInPack};
+    for (const ScriptFont& f : kScriptFonts) {
+        if (!fs::exists(f.from)) {
+            std::cerr << "packgen: warning: no " << f.from << " (Debian package " << f.package
+                      << "); some translated texts will show in the game's font\n";
+            continue;
+        }
+        if (std::string e = copyFontIfChanged(f.from, out / f.inPack); !e.empty()) errors.push_back(e);
+        files.insert(f.inPack);
+    }
     for (const PictureSpec& p : pack.pictures) files.insert(p.path);
     for (const SoundSpec& s : pack.sounds) files.insert(s.path);
     if (errors.empty()) {
