@@ -103,6 +103,7 @@ void RenderList::clear() {
     commands_.clear();
     stencils_.clear();
     opaqueCover_ = false;
+    visiblePixels_ = 0;
 }
 
 void RenderList::build(Node* root, TextureSource& textures, const AffineTransform& view,
@@ -170,8 +171,25 @@ void RenderList::drawSprite(const Sprite& sprite, const AffineTransform& world, 
                                {{s.width, s.height}, uRight, vTop},
                                {{0, s.height}, uLeft, vTop}};
     const BlendFunc blend = effectiveBlend(sprite.blendFunc());
-    addQuad(corners, world, tint,
-            Look{pic.texture, blend, pic.opaque && tint.a == 255 && blend == BlendFunc{}});
+    const Look look{pic.texture, blend, pic.opaque && tint.a == 255 && blend == BlendFunc{}};
+    const PictureCoverage& cover = pic.coverage;
+    const float outlineShare = cover.outlineShare();
+    if (cover.corners < 3 || outlineShare <= 0) return;  // nothing of it shows
+    if (cover.corners == 4 && outlineShare >= 1) {
+        addQuad(corners, world, tint, look);
+        return;
+    }
+    // Through the outline of its visible pixels: each corner is placed, and its texture
+    // coordinate taken, at the same fraction of the picture, flipped as the whole quad would be.
+    Corner outline[8];
+    for (int k = 0; k < cover.corners; ++k) {
+        const CoveragePoint c = cover.outline[static_cast<size_t>(k)];
+        const float fx = flipX ? 1 - c.x : c.x, fy = flipY ? 1 - c.y : c.y;
+        outline[k] = {{fx * s.width, (1 - fy) * s.height},
+                      pic.u0 + c.x * (pic.u1 - pic.u0),
+                      pic.v0 + c.y * (pic.v1 - pic.v0)};
+    }
+    addPolygon(outline, cover.corners, world, tint, look, cover.visibleShare / outlineShare);
 }
 
 void RenderList::drawLabel(const Label& label, const AffineTransform& world, Color4B tint) {
@@ -296,8 +314,12 @@ RenderCommand& RenderList::commandFor(const Look& look, float area) {
     return commands_.back();
 }
 
-bool RenderList::outsideVisible(const Vec2 (&p)[4]) const {
-    const auto all = [&p](auto&& test) { return test(p[0]) && test(p[1]) && test(p[2]) && test(p[3]); };
+bool RenderList::outsideVisible(const Vec2* p, int count) const {
+    const auto all = [p, count](auto&& test) {
+        for (int k = 0; k < count; ++k)
+            if (!test(p[k])) return false;
+        return true;
+    };
     return all([this](Vec2 q) { return q.x < visible_.minX(); }) ||
            all([this](Vec2 q) { return q.x > visible_.maxX(); }) ||
            all([this](Vec2 q) { return q.y < visible_.minY(); }) ||
@@ -325,36 +347,69 @@ bool RenderList::coversVisible(const Vec2 (&p)[4]) const {
 
 void RenderList::addQuad(const Corner (&corners)[4], const AffineTransform& world, Color4B color,
                          const Look& look) {
-    Vec2 p[4];
-    for (int k = 0; k < 4; ++k) p[k] = world.apply(corners[k].pos);
-    if (culling_ && outsideVisible(p)) return;
-    if (commands_.empty() && culling_ && stencils_.empty() && look.opaque) opaqueCover_ = coversVisible(p);
+    addPolygon(corners, 4, world, color, look, 1);
+}
+
+void RenderList::addPolygon(const Corner* corners, int count, const AffineTransform& world, Color4B color,
+                            const Look& look, float visibleShare) {
+    Vec2 p[8];
+    for (int k = 0; k < count; ++k) p[k] = world.apply(corners[k].pos);
+    if (culling_ && outsideVisible(p, count)) return;
+    if (count == 4 && commands_.empty() && culling_ && stencils_.empty() && look.opaque) {
+        const Vec2 quad[4] = {p[0], p[1], p[2], p[3]};
+        opaqueCover_ = coversVisible(quad);
+    }
+    countVisible(p, count, visibleShare);
     if (!stencils_.empty()) {
         clip::Polygon poly;
-        poly.reserve(4);
-        for (int k = 0; k < 4; ++k) poly.push_back({p[k].x, p[k].y, corners[k].u, corners[k].v});
+        poly.reserve(static_cast<size_t>(count));
+        for (int k = 0; k < count; ++k) poly.push_back({p[k].x, p[k].y, corners[k].u, corners[k].v});
         addClippedPolygon(poly, color, look);
         return;
     }
-    // Half the cross product of the diagonals.
-    const float area =
-        0.5f * std::fabs((p[2].x - p[0].x) * (p[3].y - p[1].y) - (p[3].x - p[1].x) * (p[2].y - p[0].y));
-    RenderCommand& cmd = commandFor(look, area);
+    float twiceArea = 0;
+    for (int k = 0; k < count; ++k) {
+        const Vec2 a = p[k], b = p[(k + 1) % count];
+        twiceArea += a.x * b.y - b.x * a.y;
+    }
+    RenderCommand& cmd = commandFor(look, 0.5f * std::fabs(twiceArea));
     const int base = static_cast<int>(cmd.vertexCount);
-    const size_t v0 = vertices_.size(), i0 = indices_.size();
-    vertices_.resize(v0 + 4);
-    indices_.resize(i0 + 6);
-    RenderVertex* v = &vertices_[v0];
-    for (int k = 0; k < 4; ++k) v[k] = {p[k].x, p[k].y, color, corners[k].u, corners[k].v};
-    int* idx = &indices_[i0];
-    idx[0] = base;
-    idx[1] = base + 1;
-    idx[2] = base + 2;
-    idx[3] = base;
-    idx[4] = base + 2;
-    idx[5] = base + 3;
-    cmd.vertexCount += 4;
-    cmd.indexCount += 6;
+    for (int k = 0; k < count; ++k) vertices_.push_back({p[k].x, p[k].y, color, corners[k].u, corners[k].v});
+    // A fan from the first corner: the polygon is convex.
+    for (int k = 1; k + 1 < count; ++k) {
+        indices_.push_back(base);
+        indices_.push_back(base + k);
+        indices_.push_back(base + k + 1);
+    }
+    cmd.vertexCount += static_cast<uint32_t>(count);
+    cmd.indexCount += static_cast<uint32_t>(3 * (count - 2));
+}
+
+// Measured against the visible area where there is one, so that what lies off screen counts as
+// little here as in what is filled.
+void RenderList::countVisible(const Vec2* p, int count, float share) {
+    bool inside = true;
+    for (int k = 0; k < count && culling_ && inside; ++k)
+        inside = p[k].x >= visible_.minX() && p[k].x <= visible_.maxX() && p[k].y >= visible_.minY() &&
+                 p[k].y <= visible_.maxY();
+    if (inside) {
+        float twiceArea = 0;
+        for (int k = 0; k < count; ++k)
+            twiceArea += p[k].x * p[(k + 1) % count].y - p[(k + 1) % count].x * p[k].y;
+        visiblePixels_ += 0.5 * std::fabs(twiceArea) * share;
+        return;
+    }
+    scratchPieces_.clear();
+    scratchPieces_.emplace_back();
+    for (int k = 0; k < count; ++k) scratchPieces_.back().push_back({p[k].x, p[k].y, 0, 0});
+    const clip::Region area({{visible_.minX(), visible_.minY()},
+                             {visible_.maxX(), visible_.minY()},
+                             {visible_.maxX(), visible_.maxY()},
+                             {visible_.minX(), visible_.maxY()}});
+    scratchNext_.clear();
+    clip::keepInside(scratchPieces_.back(), area, scratchNext_);
+    for (const clip::Polygon& piece : scratchNext_)
+        visiblePixels_ += std::fabs(clip::signedArea(piece)) * share;
 }
 
 void RenderList::addClippedPolygon(const clip::Polygon& poly, Color4B color, const Look& look) {

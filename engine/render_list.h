@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "engine/math.h"
+#include "engine/picture_coverage.h"
 #include "engine/render_clip.h"
 #include "engine/sprite.h"
 
@@ -39,12 +40,14 @@ using TextureId = uint32_t;
 constexpr TextureId kNoTexture = 0;
 
 // Where a picture is: the texture holding it and the part of that texture it covers (texture
-// coordinates, v downwards; the whole texture unless it is on an atlas page), and whether every
-// one of its pixels is fully opaque.
+// coordinates, v downwards; the whole texture unless it is on an atlas page), whether every one
+// of its pixels is fully opaque, and the part of it that has visible pixels: a sprite's quad is
+// drawn as that outline, the rest of the picture being transparent anyway.
 struct PictureTexture {
     TextureId texture = kNoTexture;
     float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
     bool opaque = false;
+    PictureCoverage coverage = PictureCoverage::whole();
 };
 
 class TextureSource {
@@ -91,6 +94,11 @@ class RenderList {
     // The first quad is opaque and covers the whole visible area, so whatever was in the output
     // before does not show (a backend need not clear it). Only known when built with visible.
     bool opensWithOpaqueCover() const { return opaqueCover_; }
+    // Output pixels that show something: what the pictures drawn have with alpha above zero,
+    // scaled to their size on screen (labels, particles and shapes count whole), overlaps
+    // counted each time, inside the visible area when one was given. The floor for what a frame
+    // must fill.
+    double visiblePixels() const { return visiblePixels_; }
 
   private:
     // What a node hands down to its children.
@@ -133,9 +141,13 @@ class RenderList {
     // Appends a convex quad given in node space (corners in order around it), clipped by the
     // active stencils.
     void addQuad(const Corner (&corners)[4], const AffineTransform& world, Color4B color, const Look& look);
+    // The same for a convex polygon of 3-8 corners. Of its area, visibleShare counts as visible.
+    void addPolygon(const Corner* corners, int count, const AffineTransform& world, Color4B color,
+                    const Look& look, float visibleShare);
+    void countVisible(const Vec2* p, int count, float share);
     void addClippedPolygon(const clip::Polygon& poly, Color4B color, const Look& look);
     void clipThrough(const Stencil& stencil, std::vector<clip::Polygon>& pieces);
-    bool outsideVisible(const Vec2 (&p)[4]) const;
+    bool outsideVisible(const Vec2* p, int count) const;
     bool coversVisible(const Vec2 (&p)[4]) const;
     RenderCommand& commandFor(const Look& look, float area);
 
@@ -147,6 +159,7 @@ class RenderList {
     bool culling_ = false;
     Rect visible_;
     bool opaqueCover_ = false;
+    double visiblePixels_ = 0;
     // Pixels drawn by the last command while it draws without blending.
     float lastOpaqueArea_ = 0;
     // Consecutive sprites often share a picture; remembering the last look-up skips the backend's.

@@ -165,7 +165,8 @@ bool Runtime::Impl::openWindow(const RuntimeOptions& opts) {
     fullscreen_ =
         (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
     setWindowIcon(opts.iconPng);
-    renderer_ = sdl::Renderer::create(window_, /*vsync=*/!opts.headless, fonts_, opts.pictureAtlases);
+    renderer_ = sdl::Renderer::create(window_, /*vsync=*/!opts.headless, fonts_, opts.pictureAtlases,
+                                      opts.trimPictures);
     if (!renderer_) {
         warn(std::string("cannot create a renderer: ") + SDL_GetError());
         return false;
