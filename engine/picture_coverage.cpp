@@ -13,9 +13,48 @@ constexpr int kMargin = 1;
 // An octagon that saves less than this share of the trimmed rectangle is not worth its four
 // extra triangles.
 constexpr float kWorthwhileSaving = 0.04f;
+// A grid is cut where it fills fewer texels than the outline alone by more than this many per
+// triangle it adds (a triangle's set-up costs a rasteriser about as much as filling a small
+// square), in cells at least kLeastCellSide texels on a side.
+constexpr double kTexelsPerTriangle = 256;
+constexpr int kLeastCellSide = 32;
+constexpr int kGridSides[] = {1, 2, 4, 8};
 
 struct P {
     double x, y;
+};
+
+// Where a row's visible pixels are, within some columns: the first and last with alpha above
+// zero, and how many.
+struct RowSpan {
+    int first = -1, last = -1;
+    long visible = 0;
+};
+
+struct Alpha {
+    const uint8_t* rgba;
+    int width, height, pitch;
+    bool visible(int x, int y) const { return rgba[size_t(y) * size_t(pitch) + size_t(x) * 4 + 3] != 0; }
+};
+
+// Every row's span within columns [left, right).
+std::vector<RowSpan> rowSpans(const Alpha& a, int left, int right) {
+    std::vector<RowSpan> rows(static_cast<size_t>(a.height));
+    for (int y = 0; y < a.height; ++y) {
+        RowSpan& r = rows[size_t(y)];
+        for (int x = left; x < right; ++x) {
+            if (!a.visible(x, y)) continue;
+            if (r.first < 0) r.first = x;
+            r.last = x;
+            ++r.visible;
+        }
+    }
+    return rows;
+}
+
+// A part of the picture, in texels: columns [left, right), rows [top, bottom).
+struct Window {
+    int left, right, top, bottom;
 };
 
 // Keeps the part of the convex polygon where a*x + b*y <= c.
@@ -54,58 +93,34 @@ double area(const std::vector<P>& poly) {
     return twice / 2;
 }
 
-}  // namespace
-
-PictureCoverage PictureCoverage::whole() {
-    PictureCoverage c;
-    c.outline = {CoveragePoint{0, 1}, {1, 1}, {1, 0}, {0, 0}};
-    c.corners = 4;
-    return c;
-}
-
-float PictureCoverage::outlineShare() const {
-    double twice = 0;
-    for (int i = 0; i < corners; ++i) {
-        const CoveragePoint p = outline[size_t(i)], q = outline[size_t((i + 1) % corners)];
-        twice += double(p.x) * q.y - double(q.x) * p.y;
-    }
-    return float(std::fabs(twice) / 2);
-}
-
-PictureCoverage measureCoverage(const uint8_t* rgba, int width, int height, int pitch) {
-    PictureCoverage c;
-    if (width <= 0 || height <= 0) return c;
-    // Extremes of x, y, x + y and x - y over the visible pixels (pixel (x, y) is the unit square
-    // from its top-left corner).
+// The outline, kept within the window, of the visible pixels there and of those just outside it
+// whose margin reaches in. reach: the rows' spans over the window's columns and kMargin more on
+// each side; own: over its columns alone. Pixel (x, y) is the unit square from its top-left
+// corner; the margin grows every square by kMargin on each side.
+CoverageOutline outlineOf(const std::vector<RowSpan>& reach, const std::vector<RowSpan>& own, Window w,
+                          int width, int height) {
     int minX = INT_MAX, maxX = INT_MIN, minY = INT_MAX, maxY = INT_MIN;
     int minSum = INT_MAX, maxSum = INT_MIN, minDiff = INT_MAX, maxDiff = INT_MIN;
     long visible = 0;
-    for (int y = 0; y < height; ++y) {
-        const uint8_t* row = rgba + size_t(y) * size_t(pitch);
-        int first = -1, last = -1;
-        for (int x = 0; x < width; ++x) {
-            if (row[size_t(x) * 4 + 3] == 0) continue;
-            if (first < 0) first = x;
-            last = x;
-            ++visible;
-        }
-        if (first < 0) continue;
-        minX = std::min(minX, first);
-        maxX = std::max(maxX, last);
+    for (int y = std::max(0, w.top - kMargin); y < std::min(height, w.bottom + kMargin); ++y) {
+        const RowSpan& r = reach[size_t(y)];
+        if (r.first < 0) continue;
+        if (y >= w.top && y < w.bottom) visible += own[size_t(y)].visible;
+        minX = std::min(minX, r.first);
+        maxX = std::max(maxX, r.last);
         minY = std::min(minY, y);
-        maxY = y;
-        minSum = std::min(minSum, first + y);
-        maxSum = std::max(maxSum, last + y);
-        minDiff = std::min(minDiff, first - y);
-        maxDiff = std::max(maxDiff, last - y);
+        maxY = std::max(maxY, y);
+        minSum = std::min(minSum, r.first + y);
+        maxSum = std::max(maxSum, r.last + y);
+        minDiff = std::min(minDiff, r.first - y);
+        maxDiff = std::max(maxDiff, r.last - y);
     }
-    c.visibleShare = float(double(visible) / (double(width) * height));
-    if (visible == 0) return c;
-
-    // The margin grows every square by kMargin on each side.
+    CoverageOutline out;
+    if (minY == INT_MAX) return out;
     const double m = kMargin;
-    const double x0 = std::max(0.0, minX - m), x1 = std::min(double(width), maxX + 1 + m);
-    const double y0 = std::max(0.0, minY - m), y1 = std::min(double(height), maxY + 1 + m);
+    const double x0 = std::max(double(w.left), minX - m), x1 = std::min(double(w.right), maxX + 1 + m);
+    const double y0 = std::max(double(w.top), minY - m), y1 = std::min(double(w.bottom), maxY + 1 + m);
+    if (x1 <= x0 || y1 <= y0) return out;
     const std::vector<P> box = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
     std::vector<P> oct = box;
     oct = cut(oct, -1, -1, -(minSum - 2 * m));      // x + y >= min - 2m
@@ -115,15 +130,105 @@ PictureCoverage measureCoverage(const uint8_t* rgba, int width, int height, int 
     oct = withoutRepeats(oct);
     const bool octagonPays = oct.size() >= 3 && oct.size() <= 8 &&
                              std::fabs(area(oct)) < (1 - kWorthwhileSaving) * std::fabs(area(box));
-    const std::vector<P>& shape = octagonPays ? oct : box;
+    std::vector<P> shape = octagonPays ? oct : box;
 
     // In picture rows y runs down, so the order that is clockwise there is counter-clockwise on
     // screen: keep it if it is, else reverse it.
-    std::vector<P> ordered = shape;
-    if (area(ordered) > 0) std::reverse(ordered.begin(), ordered.end());
-    c.corners = int(ordered.size());
-    for (size_t i = 0; i < ordered.size(); ++i)
-        c.outline[i] = {float(ordered[i].x / width), float(ordered[i].y / height)};
+    if (area(shape) > 0) std::reverse(shape.begin(), shape.end());
+    const double pixels = double(width) * height;
+    out.count = int(shape.size());
+    for (size_t i = 0; i < shape.size(); ++i)
+        out.corners[i] = {float(shape[i].x / width), float(shape[i].y / height)};
+    out.area = float(std::fabs(area(shape)) / pixels);
+    out.visible = float(double(visible) / pixels);
+    return out;
+}
+
+// What drawing these outlines costs, in texels filled plus the triangles' set-up.
+double costOf(const CoverageOutline& o, double pixels) {
+    return o.area * pixels + (o.count > 2 ? kTexelsPerTriangle * (o.count - 2) : 0);
+}
+
+// The spans of one column of a grid: over its own columns, and over those plus the margin.
+struct GridColumn {
+    Window columns;
+    std::vector<RowSpan> reach, own;
+};
+
+std::vector<GridColumn> gridColumns(const Alpha& a, int count) {
+    std::vector<GridColumn> out;
+    for (int k = 0; k < count; ++k) {
+        const int left = k * a.width / count, right = (k + 1) * a.width / count;
+        out.push_back({{left, right, 0, a.height},
+                       rowSpans(a, std::max(0, left - kMargin), std::min(a.width, right + kMargin)),
+                       rowSpans(a, left, right)});
+    }
+    return out;
+}
+
+// The grid of these columns and `rows` equal rows: its non-empty cells, row by row.
+std::vector<CoverageOutline> gridCells(const std::vector<GridColumn>& columns, int rows, const Alpha& a) {
+    std::vector<CoverageOutline> cells;
+    for (int r = 0; r < rows; ++r)
+        for (const GridColumn& col : columns) {
+            const Window cell{col.columns.left, col.columns.right, r * a.height / rows,
+                              (r + 1) * a.height / rows};
+            const CoverageOutline o = outlineOf(col.reach, col.own, cell, a.width, a.height);
+            if (o.count > 0) cells.push_back(o);
+        }
+    return cells;
+}
+
+// The grid that costs least, if any costs less than the outline alone.
+std::vector<CoverageOutline> cheapestGrid(const Alpha& a, const CoverageOutline& outline) {
+    const double pixels = double(a.width) * a.height;
+    double best = costOf(outline, pixels);
+    std::vector<CoverageOutline> bestCells;
+    for (const int across : kGridSides) {
+        if (a.width / across < kLeastCellSide) break;
+        const std::vector<GridColumn> columns = gridColumns(a, across);
+        for (const int down : kGridSides) {
+            if (a.height / down < kLeastCellSide) break;
+            if (across == 1 && down == 1) continue;
+            std::vector<CoverageOutline> cells = gridCells(columns, down, a);
+            double cost = 0;
+            for (const CoverageOutline& c : cells) cost += costOf(c, pixels);
+            if (cost < best) {
+                best = cost;
+                bestCells = std::move(cells);
+            }
+        }
+    }
+    return bestCells;
+}
+
+}  // namespace
+
+PictureCoverage PictureCoverage::whole(float visibleShare) {
+    PictureCoverage c;
+    c.outline.corners = {CoveragePoint{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    c.outline.count = 4;
+    c.outline.area = 1;
+    c.outline.visible = visibleShare;
+    c.visibleShare = visibleShare;
+    return c;
+}
+
+float PictureCoverage::filledShare() const {
+    if (cells.empty()) return outline.area;
+    float sum = 0;
+    for (const CoverageOutline& c : cells) sum += c.area;
+    return sum;
+}
+
+PictureCoverage measureCoverage(const uint8_t* rgba, int width, int height, int pitch) {
+    PictureCoverage c;
+    if (width <= 0 || height <= 0) return c;
+    const Alpha a{rgba, width, height, pitch};
+    const std::vector<RowSpan> rows = rowSpans(a, 0, width);
+    c.outline = outlineOf(rows, rows, {0, width, 0, height}, width, height);
+    c.visibleShare = c.outline.visible;
+    if (c.outline.count > 0) c.cells = cheapestGrid(a, c.outline);
     return c;
 }
 

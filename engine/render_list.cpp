@@ -97,6 +97,14 @@ BlendFunc effectiveBlend(BlendFunc requested) {
     return requested;
 }
 
+// Whether a texel of alpha zero leaves the output as it was, whatever its colour: only then may a
+// picture's transparent parts be left undrawn.
+bool transparentLeavesNoTrace(BlendFunc b) {
+    const bool srcVanishes = b.src == BlendFactor::SrcAlpha || b.src == BlendFactor::Zero;
+    const bool dstKept = b.dst == BlendFactor::One || b.dst == BlendFactor::OneMinusSrcAlpha;
+    return srcVanishes && dstKept;
+}
+
 void RenderList::clear() {
     vertices_.clear();
     indices_.clear();
@@ -162,7 +170,7 @@ void RenderList::drawSprite(const Sprite& sprite, const AffineTransform& world, 
     if (!sprite.hasPicture()) return;
     const Size s = sprite.contentSize();
     if (s.width <= 0 || s.height <= 0) return;
-    const PictureTexture pic = pictureTexture(sprite.picturePath());
+    const PictureTexture& pic = pictureTexture(sprite.picturePath());
     const bool flipX = sprite.isFlippedX(), flipY = sprite.isFlippedY();
     const float uLeft = flipX ? pic.u1 : pic.u0, uRight = flipX ? pic.u0 : pic.u1;
     const float vBottom = flipY ? pic.v0 : pic.v1, vTop = flipY ? pic.v1 : pic.v0;
@@ -172,24 +180,40 @@ void RenderList::drawSprite(const Sprite& sprite, const AffineTransform& world, 
                                {{0, s.height}, uLeft, vTop}};
     const BlendFunc blend = effectiveBlend(sprite.blendFunc());
     const Look look{pic.texture, blend, pic.opaque && tint.a == 255 && blend == BlendFunc{}};
-    const PictureCoverage& cover = pic.coverage;
-    const float outlineShare = cover.outlineShare();
-    if (cover.corners < 3 || outlineShare <= 0) return;  // nothing of it shows
-    if (cover.corners == 4 && outlineShare >= 1) {
-        addQuad(corners, world, tint, look);
+    const PictureCoverage* cover = pic.coverage.get();
+    if (!cover) {
+        addPolygon(corners, 4, world, tint, look, 1);
         return;
     }
-    // Through the outline of its visible pixels: each corner is placed, and its texture
-    // coordinate taken, at the same fraction of the picture, flipped as the whole quad would be.
-    Corner outline[8];
-    for (int k = 0; k < cover.corners; ++k) {
-        const CoveragePoint c = cover.outline[static_cast<size_t>(k)];
-        const float fx = flipX ? 1 - c.x : c.x, fy = flipY ? 1 - c.y : c.y;
-        outline[k] = {{fx * s.width, (1 - fy) * s.height},
-                      pic.u0 + c.x * (pic.u1 - pic.u0),
-                      pic.v0 + c.y * (pic.v1 - pic.v0)};
+    const bool whole = cover->outline.count == 4 && cover->outline.area >= 1;
+    if (whole || !transparentLeavesNoTrace(blend)) {
+        addPolygon(corners, 4, world, tint, look, cover->visibleShare);
+        return;
     }
-    addPolygon(outline, cover.corners, world, tint, look, cover.visibleShare / outlineShare);
+    if (cover->outline.count < 3) return;  // nothing of it shows
+    // Cells meet without a gap or an overlap only along seams that stay horizontal and vertical.
+    const bool upright = world.b == 0 && world.c == 0;
+    if (upright && !cover->cells.empty()) {
+        for (const CoverageOutline& cell : cover->cells)
+            addOutline(cell, pic, s, flipX, flipY, world, tint, look);
+        return;
+    }
+    addOutline(cover->outline, pic, s, flipX, flipY, world, tint, look);
+}
+
+// Each corner is placed, and its texture coordinate taken, at the same fraction of the picture,
+// flipped as the whole quad would be.
+void RenderList::addOutline(const CoverageOutline& outline, const PictureTexture& pic, Size size, bool flipX,
+                            bool flipY, const AffineTransform& world, Color4B color, const Look& look) {
+    Corner placed[8];
+    for (int k = 0; k < outline.count; ++k) {
+        const CoveragePoint c = outline.corners[static_cast<size_t>(k)];
+        const float fx = flipX ? 1 - c.x : c.x, fy = flipY ? 1 - c.y : c.y;
+        placed[k] = {{fx * size.width, (1 - fy) * size.height},
+                     pic.u0 + c.x * (pic.u1 - pic.u0),
+                     pic.v0 + c.y * (pic.v1 - pic.v0)};
+    }
+    addPolygon(placed, outline.count, world, color, look, outline.density());
 }
 
 void RenderList::drawLabel(const Label& label, const AffineTransform& world, Color4B tint) {

@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,13 +42,14 @@ constexpr TextureId kNoTexture = 0;
 
 // Where a picture is: the texture holding it and the part of that texture it covers (texture
 // coordinates, v downwards; the whole texture unless it is on an atlas page), whether every one
-// of its pixels is fully opaque, and the part of it that has visible pixels: a sprite's quad is
-// drawn as that outline, the rest of the picture being transparent anyway.
+// of its pixels is fully opaque, and the part of it that has visible pixels: a sprite is drawn
+// through that outline (or its cells), the rest of the picture being transparent anyway.
 struct PictureTexture {
     TextureId texture = kNoTexture;
     float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
     bool opaque = false;
-    PictureCoverage coverage = PictureCoverage::whole();
+    // Shared by every place of the picture; none: its whole box, all of it visible.
+    std::shared_ptr<const PictureCoverage> coverage = nullptr;
 };
 
 class TextureSource {
@@ -141,6 +143,10 @@ class RenderList {
     // Appends a convex quad given in node space (corners in order around it), clipped by the
     // active stencils.
     void addQuad(const Corner (&corners)[4], const AffineTransform& world, Color4B color, const Look& look);
+    // A picture's outline (or one of its cells) placed on a sprite of that size, flipped as the
+    // sprite is.
+    void addOutline(const CoverageOutline& outline, const PictureTexture& pic, Size size, bool flipX,
+                    bool flipY, const AffineTransform& world, Color4B color, const Look& look);
     // The same for a convex polygon of 3-8 corners. Of its area, visibleShare counts as visible.
     void addPolygon(const Corner* corners, int count, const AffineTransform& world, Color4B color,
                     const Look& look, float visibleShare);

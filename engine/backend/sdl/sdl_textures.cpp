@@ -232,9 +232,14 @@ PictureTexture TextureCache::upload(const Pending& p, const atlas::Placement& at
     PictureTexture pic;
     if (!px) return pic;
     pic.opaque = atlases_ && isFullyOpaque(px);
-    // An opaque picture covers its whole box; the others are drawn through their outline.
-    if (trimming_ && !pic.opaque)
-        pic.coverage = measureCoverage(static_cast<const uint8_t*>(px->pixels), px->w, px->h, px->pitch);
+    // An opaque picture covers its whole box; the others are drawn through their outline, or
+    // without trimming whole, with what of them is visible still known to the draw list.
+    if (!pic.opaque) {
+        const PictureCoverage measured =
+            measureCoverage(static_cast<const uint8_t*>(px->pixels), px->w, px->h, px->pitch);
+        pic.coverage = std::make_shared<const PictureCoverage>(
+            trimming_ ? measured : PictureCoverage::whole(measured.visibleShare));
+    }
     const bool asLaidOut = px->w == p.width && px->h == p.height;
     if (at.page >= 0 && asLaidOut && pages[at.page] != kNoTexture) {
         const atlas::PageSize& size = sizes[at.page];
