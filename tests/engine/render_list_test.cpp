@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "engine/draw_node.h"
 #include "engine/label.h"
 #include "engine/particle_system.h"
@@ -129,6 +131,68 @@ TEST_F(RenderList, FlipsMirrorTheTextureNotThePlace) {
         EXPECT_EQ(q[2].v, 1 - c.v0);
         s->removeFromParent();
     }
+}
+
+// A picture drawn through the outline of its visible pixels, or through its cells, shows at every
+// corner the texel the whole quad would show there: flipped or not, upright or turned, on a part of
+// an atlas page.
+TEST_F(RenderList, OutlineCornersShowWhatTheWholeQuadShowsThere) {
+    auto cover = std::make_shared<eng::PictureCoverage>();
+    cover->outline.corners = {eng::CoveragePoint{0.1f, 0.9f}, {0.8f, 0.7f}, {0.6f, 0.1f}};
+    cover->outline.count = 3;
+    cover->outline.area = 0.23f;
+    cover->visibleShare = 0.1f;
+    eng::CoverageOutline top, bottom;
+    top.corners = {eng::CoveragePoint{0.2f, 0.5f}, {0.7f, 0.5f}, {0.6f, 0.1f}};
+    top.count = 3;
+    bottom.corners = {eng::CoveragePoint{0.1f, 0.9f}, {0.8f, 0.7f}, {0.7f, 0.5f}, {0.2f, 0.5f}};
+    bottom.count = 4;
+    cover->cells = {top, bottom};
+    const eng::PictureTexture region{7, 0.25f, 0.5f, 0.75f, 1.0f, false, cover};
+    textures.regions["a.png"] = region;
+
+    struct Case {
+        bool flipX, flipY;
+        float rotation;
+        size_t corners;  // the cells' when upright, else the outline's
+    };
+    for (const Case& c : {Case{false, false, 0, 7}, Case{true, false, 0, 7}, Case{false, true, 0, 7},
+                          Case{true, true, 0, 7}, Case{true, false, 30, 3}, Case{false, true, -75, 3}}) {
+        SCOPED_TRACE(testing::Message() << c.flipX << c.flipY << " turned " << c.rotation);
+        eng::Sprite* s = sprite("a.png");
+        s->setPosition(300, 200);
+        s->setRotation(c.rotation);
+        s->setFlippedX(c.flipX);
+        s->setFlippedY(c.flipY);
+        draw();
+        ASSERT_EQ(list.vertices().size(), c.corners);
+        // The whole quad's texture coordinates, spread linearly over the sprite (100 x 50).
+        const float uLeft = c.flipX ? region.u1 : region.u0, uRight = c.flipX ? region.u0 : region.u1;
+        const float vBottom = c.flipY ? region.v0 : region.v1, vTop = c.flipY ? region.v1 : region.v0;
+        const eng::AffineTransform toNode = s->nodeToWorldTransform().inverted();
+        for (const eng::RenderVertex& v : list.vertices()) {
+            const Vec2 at = toNode.apply({v.x, v.y});
+            EXPECT_NEAR(v.u, uLeft + at.x / 100 * (uRight - uLeft), 1e-4);
+            EXPECT_NEAR(v.v, vBottom + at.y / 50 * (vTop - vBottom), 1e-4);
+        }
+        s->removeFromParent();
+    }
+}
+
+// Under a blend where a transparent texel still adds to the output, the whole quad is drawn.
+TEST_F(RenderList, BlendsThatShowTransparentTexelsDrawTheWholeQuad) {
+    auto cover = std::make_shared<eng::PictureCoverage>();
+    cover->outline.corners = {eng::CoveragePoint{0.1f, 0.9f}, {0.8f, 0.7f}, {0.6f, 0.1f}};
+    cover->outline.count = 3;
+    cover->outline.area = 0.23f;
+    textures.regions["a.png"] = eng::PictureTexture{7, 0, 0, 1, 1, false, cover};
+    eng::Sprite* s = sprite("a.png");
+    s->setPosition(300, 200);
+    draw();
+    EXPECT_EQ(list.vertices().size(), 3u);
+    s->setBlendFunc({eng::BlendFactor::One, eng::BlendFactor::One});
+    draw();
+    EXPECT_EQ(list.vertices().size(), 4u);
 }
 
 TEST_F(RenderList, ColourAndOpacityPassDownOnlyWhereCascading) {
