@@ -202,6 +202,15 @@ std::vector<CoverageOutline> cheapestGrid(const Alpha& a, const CoverageOutline&
     return bestCells;
 }
 
+bool runsAlongBorder(const CoverageOutline& o) {
+    for (int k = 0; k < o.count; ++k) {
+        const CoveragePoint p = o.corners[size_t(k)], q = o.corners[size_t((k + 1) % o.count)];
+        for (const float side : {0.0f, 1.0f})
+            if ((p.x == side && q.x == side) || (p.y == side && q.y == side)) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 PictureCoverage PictureCoverage::whole(float visibleShare) {
@@ -211,6 +220,7 @@ PictureCoverage PictureCoverage::whole(float visibleShare) {
     c.outline.area = 1;
     c.outline.visible = visibleShare;
     c.visibleShare = visibleShare;
+    c.outlineOnBorder = true;
     return c;
 }
 
@@ -228,6 +238,7 @@ PictureCoverage measureCoverage(const uint8_t* rgba, int width, int height, int 
     const std::vector<RowSpan> rows = rowSpans(a, 0, width);
     c.outline = outlineOf(rows, rows, {0, width, 0, height}, width, height);
     c.visibleShare = c.outline.visible;
+    c.outlineOnBorder = runsAlongBorder(c.outline);
     if (c.outline.count > 0) c.cells = cheapestGrid(a, c.outline);
     return c;
 }

@@ -16,7 +16,7 @@
 // cell's outline lies within the cell and takes in the margin of its neighbours' pixels too, so
 // the cells together show everything the outline shows, none of it twice; empty cells are left
 // out. Cells meet exactly only while their seams stay horizontal and vertical on screen, so a
-// rotated or skewed sprite is drawn through the outline instead.
+// rotated or skewed sprite is drawn through the outline instead (see outlineOnBorder).
 #pragma once
 
 #include <array>
@@ -48,6 +48,11 @@ struct PictureCoverage {
     std::vector<CoverageOutline> cells;
     // Pixels with alpha above zero, as a share of all its pixels (0-1).
     float visibleShare = 1;
+    // An edge of the outline runs along the picture's border, where visible pixels may lie right
+    // on it. Drawn turned, that edge must be the box's own: two segments of one line with other
+    // end points round apart by a fraction of a pixel, enough to flip which side a pixel centre
+    // lying on it falls. So a turned sprite with such an outline is drawn whole.
+    bool outlineOnBorder = false;
 
     // The whole picture as one box, of which visibleShare shows: how a picture is drawn when it
     // is to be drawn whole.

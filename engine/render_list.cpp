@@ -185,14 +185,15 @@ void RenderList::drawSprite(const Sprite& sprite, const AffineTransform& world, 
         addPolygon(corners, 4, world, tint, look, 1);
         return;
     }
+    // Cells meet without a gap or an overlap only along seams that stay horizontal and vertical,
+    // and an outline along the border only meets the box's edge exactly then.
+    const bool upright = world.b == 0 && world.c == 0;
     const bool whole = cover->outline.count == 4 && cover->outline.area >= 1;
-    if (whole || !transparentLeavesNoTrace(blend)) {
+    if (whole || !transparentLeavesNoTrace(blend) || (!upright && cover->outlineOnBorder)) {
         addPolygon(corners, 4, world, tint, look, cover->visibleShare);
         return;
     }
     if (cover->outline.count < 3) return;  // nothing of it shows
-    // Cells meet without a gap or an overlap only along seams that stay horizontal and vertical.
-    const bool upright = world.b == 0 && world.c == 0;
     if (upright && !cover->cells.empty()) {
         for (const CoverageOutline& cell : cover->cells)
             addOutline(cell, pic, s, flipX, flipY, world, tint, look);
