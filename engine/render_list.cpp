@@ -384,14 +384,16 @@ void RenderList::addPolygon(const Corner* corners, int count, const AffineTransf
         const Vec2 quad[4] = {p[0], p[1], p[2], p[3]};
         opaqueCover_ = coversVisible(quad);
     }
-    countVisible(p, count, visibleShare);
     if (!stencils_.empty()) {
         clip::Polygon poly;
         poly.reserve(static_cast<size_t>(count));
         for (int k = 0; k < count; ++k) poly.push_back({p[k].x, p[k].y, corners[k].u, corners[k].v});
-        addClippedPolygon(poly, color, look);
+        addClippedPolygon(poly, color, look, visibleShare);
         return;
     }
+    visiblePolygon_.clear();
+    for (int k = 0; k < count; ++k) visiblePolygon_.push_back({p[k].x, p[k].y, 0, 0});
+    countVisible(visiblePolygon_, visibleShare);
     float twiceArea = 0;
     for (int k = 0; k < count; ++k) {
         const Vec2 a = p[k], b = p[(k + 1) % count];
@@ -412,32 +414,27 @@ void RenderList::addPolygon(const Corner* corners, int count, const AffineTransf
 
 // Measured against the visible area where there is one, so that what lies off screen counts as
 // little here as in what is filled.
-void RenderList::countVisible(const Vec2* p, int count, float share) {
+void RenderList::countVisible(const clip::Polygon& poly, float share) {
     bool inside = true;
-    for (int k = 0; k < count && culling_ && inside; ++k)
-        inside = p[k].x >= visible_.minX() && p[k].x <= visible_.maxX() && p[k].y >= visible_.minY() &&
-                 p[k].y <= visible_.maxY();
+    for (size_t k = 0; k < poly.size() && culling_ && inside; ++k)
+        inside = poly[k].x >= visible_.minX() && poly[k].x <= visible_.maxX() &&
+                 poly[k].y >= visible_.minY() && poly[k].y <= visible_.maxY();
     if (inside) {
-        float twiceArea = 0;
-        for (int k = 0; k < count; ++k)
-            twiceArea += p[k].x * p[(k + 1) % count].y - p[(k + 1) % count].x * p[k].y;
-        visiblePixels_ += 0.5 * std::fabs(twiceArea) * share;
+        visiblePixels_ += std::fabs(clip::signedArea(poly)) * share;
         return;
     }
-    scratchPieces_.clear();
-    scratchPieces_.emplace_back();
-    for (int k = 0; k < count; ++k) scratchPieces_.back().push_back({p[k].x, p[k].y, 0, 0});
     const clip::Region area({{visible_.minX(), visible_.minY()},
                              {visible_.maxX(), visible_.minY()},
                              {visible_.maxX(), visible_.maxY()},
                              {visible_.minX(), visible_.maxY()}});
-    scratchNext_.clear();
-    clip::keepInside(scratchPieces_.back(), area, scratchNext_);
-    for (const clip::Polygon& piece : scratchNext_)
+    visibleInside_.clear();
+    clip::keepInside(poly, area, visibleInside_);
+    for (const clip::Polygon& piece : visibleInside_)
         visiblePixels_ += std::fabs(clip::signedArea(piece)) * share;
 }
 
-void RenderList::addClippedPolygon(const clip::Polygon& poly, Color4B color, const Look& look) {
+void RenderList::addClippedPolygon(const clip::Polygon& poly, Color4B color, const Look& look,
+                                   float visibleShare) {
     scratchPieces_.clear();
     scratchPieces_.push_back(poly);
     for (const Stencil& st : stencils_) {
@@ -445,6 +442,7 @@ void RenderList::addClippedPolygon(const clip::Polygon& poly, Color4B color, con
         if (scratchPieces_.empty()) return;
     }
     for (const clip::Polygon& piece : scratchPieces_) {
+        countVisible(piece, visibleShare);
         RenderCommand& cmd = commandFor(look, std::fabs(clip::signedArea(piece)));
         const int base = static_cast<int>(cmd.vertexCount);
         for (const clip::Point& p : piece) vertices_.push_back({p.x, p.y, color, p.u, p.v});

@@ -98,8 +98,8 @@ class RenderList {
     bool opensWithOpaqueCover() const { return opaqueCover_; }
     // Output pixels that show something: what the pictures drawn have with alpha above zero,
     // scaled to their size on screen (labels, particles and shapes count whole), overlaps
-    // counted each time, inside the visible area when one was given. The floor for what a frame
-    // must fill.
+    // counted each time, as far as clipping nodes let them through and inside the visible area
+    // when one was given. The floor for what a frame must fill.
     double visiblePixels() const { return visiblePixels_; }
 
   private:
@@ -150,8 +150,9 @@ class RenderList {
     // The same for a convex polygon of 3-8 corners. Of its area, visibleShare counts as visible.
     void addPolygon(const Corner* corners, int count, const AffineTransform& world, Color4B color,
                     const Look& look, float visibleShare);
-    void countVisible(const Vec2* p, int count, float share);
-    void addClippedPolygon(const clip::Polygon& poly, Color4B color, const Look& look);
+    // Adds what of the polygon (on the output) shows: share of its area within the visible area.
+    void countVisible(const clip::Polygon& poly, float share);
+    void addClippedPolygon(const clip::Polygon& poly, Color4B color, const Look& look, float visibleShare);
     void clipThrough(const Stencil& stencil, std::vector<clip::Polygon>& pieces);
     bool outsideVisible(const Vec2* p, int count) const;
     bool coversVisible(const Vec2 (&p)[4]) const;
@@ -173,6 +174,8 @@ class RenderList {
     PictureTexture lastPicture_;
     bool lastPictureValid_ = false;
     std::vector<clip::Polygon> scratchPieces_, scratchNext_;
+    clip::Polygon visiblePolygon_;
+    std::vector<clip::Polygon> visibleInside_;
 };
 
 // The blend actually used for a node's blend function. (One, OneMinusSrcAlpha) is meant for

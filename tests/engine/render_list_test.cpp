@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "engine/clipping_node.h"
 #include "engine/draw_node.h"
 #include "engine/label.h"
 #include "engine/particle_system.h"
@@ -193,6 +194,45 @@ TEST_F(RenderList, BlendsThatShowTransparentTexelsDrawTheWholeQuad) {
     s->setBlendFunc({eng::BlendFactor::One, eng::BlendFactor::One});
     draw();
     EXPECT_EQ(list.vertices().size(), 4u);
+}
+
+// What shows of a picture of which a quarter is visible, all of it in the left half its outline
+// covers: the part on the output and let through by clipping nodes.
+TEST_F(RenderList, VisiblePixelsCountWhatShowsOnTheOutput) {
+    auto cover = std::make_shared<eng::PictureCoverage>();
+    cover->outline.corners = {eng::CoveragePoint{0, 1}, {0.5f, 1}, {0.5f, 0}, {0, 0}};
+    cover->outline.count = 4;
+    cover->outline.area = 0.5f;
+    cover->outline.visible = 0.25f;
+    cover->visibleShare = 0.25f;
+    textures.regions["a.png"] = eng::PictureTexture{7, 0, 0, 1, 1, false, cover};
+    struct Case {
+        const char* name;
+        eng::Rect visible;
+        bool clipped;  // to the first 10 units of the sprite's width
+        double pixels;
+    };
+    const Case cases[] = {
+        {"all on the output", {0, 0, 1280, 768}, false, 100 * 50 * 0.25},
+        {"half its outline off the output", {125, 0, 1280, 768}, false, 25 * 50 * 0.5},
+        {"clipped", {0, 0, 1280, 768}, true, 10 * 50 * 0.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        eng::Node* parent = layer;
+        if (c.clipped) {
+            eng::DrawNode* mask = eng::DrawNode::create();
+            mask->drawSolidRect({100, 100}, {110, 150}, {0, 1, 0, 1});
+            parent = eng::ClippingNode::create(mask);
+            layer->addChild(parent);
+        }
+        eng::Sprite* s = sprite("a.png", parent);
+        s->setAnchorPoint({0, 0});
+        s->setPosition(100, 100);
+        list.build(eng::director().runningScene(), textures, eng::AffineTransform::identity(), &c.visible);
+        EXPECT_NEAR(list.visiblePixels(), c.pixels, 1e-2);
+        (c.clipped ? parent : s)->removeFromParent();
+    }
 }
 
 TEST_F(RenderList, ColourAndOpacityPassDownOnlyWhereCascading) {
