@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 
 #include "engine/clipping_node.h"
@@ -134,21 +135,31 @@ TEST_F(RenderList, FlipsMirrorTheTextureNotThePlace) {
     }
 }
 
+// A hand-made outline (fractions of the picture, y down), of which visible shows.
+eng::CoverageOutline outlineOf(std::initializer_list<eng::CoveragePoint> corners, float area = 0,
+                               float visible = 0) {
+    eng::CoverageOutline o;
+    for (const eng::CoveragePoint& p : corners) o.corners[static_cast<size_t>(o.count++)] = p;
+    o.area = area;
+    o.visible = visible;
+    return o;
+}
+
+// A picture whose visible pixels lie in a triangle.
+std::shared_ptr<eng::PictureCoverage> triangleCoverage() {
+    auto cover = std::make_shared<eng::PictureCoverage>();
+    cover->outline = outlineOf({{0.1f, 0.9f}, {0.8f, 0.7f}, {0.6f, 0.1f}}, 0.23f);
+    cover->visibleShare = 0.1f;
+    return cover;
+}
+
 // A picture drawn through the outline of its visible pixels, or through its cells, shows at every
 // corner the texel the whole quad would show there: flipped or not, upright or turned, on a part of
 // an atlas page.
 TEST_F(RenderList, OutlineCornersShowWhatTheWholeQuadShowsThere) {
-    auto cover = std::make_shared<eng::PictureCoverage>();
-    cover->outline.corners = {eng::CoveragePoint{0.1f, 0.9f}, {0.8f, 0.7f}, {0.6f, 0.1f}};
-    cover->outline.count = 3;
-    cover->outline.area = 0.23f;
-    cover->visibleShare = 0.1f;
-    eng::CoverageOutline top, bottom;
-    top.corners = {eng::CoveragePoint{0.2f, 0.5f}, {0.7f, 0.5f}, {0.6f, 0.1f}};
-    top.count = 3;
-    bottom.corners = {eng::CoveragePoint{0.1f, 0.9f}, {0.8f, 0.7f}, {0.7f, 0.5f}, {0.2f, 0.5f}};
-    bottom.count = 4;
-    cover->cells = {top, bottom};
+    auto cover = triangleCoverage();
+    cover->cells = {outlineOf({{0.2f, 0.5f}, {0.7f, 0.5f}, {0.6f, 0.1f}}),
+                    outlineOf({{0.1f, 0.9f}, {0.8f, 0.7f}, {0.7f, 0.5f}, {0.2f, 0.5f}})};
     const eng::PictureTexture region{7, 0.25f, 0.5f, 0.75f, 1.0f, false, cover};
     textures.regions["a.png"] = region;
 
@@ -182,11 +193,7 @@ TEST_F(RenderList, OutlineCornersShowWhatTheWholeQuadShowsThere) {
 
 // Under a blend where a transparent texel still adds to the output, the whole quad is drawn.
 TEST_F(RenderList, BlendsThatShowTransparentTexelsDrawTheWholeQuad) {
-    auto cover = std::make_shared<eng::PictureCoverage>();
-    cover->outline.corners = {eng::CoveragePoint{0.1f, 0.9f}, {0.8f, 0.7f}, {0.6f, 0.1f}};
-    cover->outline.count = 3;
-    cover->outline.area = 0.23f;
-    textures.regions["a.png"] = eng::PictureTexture{7, 0, 0, 1, 1, false, cover};
+    textures.regions["a.png"] = eng::PictureTexture{7, 0, 0, 1, 1, false, triangleCoverage()};
     eng::Sprite* s = sprite("a.png");
     s->setPosition(300, 200);
     draw();
@@ -200,10 +207,7 @@ TEST_F(RenderList, BlendsThatShowTransparentTexelsDrawTheWholeQuad) {
 // covers: the part on the output and let through by clipping nodes.
 TEST_F(RenderList, VisiblePixelsCountWhatShowsOnTheOutput) {
     auto cover = std::make_shared<eng::PictureCoverage>();
-    cover->outline.corners = {eng::CoveragePoint{0, 1}, {0.5f, 1}, {0.5f, 0}, {0, 0}};
-    cover->outline.count = 4;
-    cover->outline.area = 0.5f;
-    cover->outline.visible = 0.25f;
+    cover->outline = outlineOf({{0, 1}, {0.5f, 1}, {0.5f, 0}, {0, 0}}, 0.5f, 0.25f);
     cover->visibleShare = 0.25f;
     textures.regions["a.png"] = eng::PictureTexture{7, 0, 0, 1, 1, false, cover};
     struct Case {

@@ -33,9 +33,13 @@ class ScenarioRenderedScenes : public ::testing::Test {
   protected:
     void SetUp() override {
         registerGameScenes();
+        eng::settings().openInMemory();
+        freshGame();
+    }
+    // No scene, the globals as at start, the random generators seeded alike.
+    static void freshGame() {
         eng::director().reset();
         resetGlobals();
-        eng::settings().openInMemory();
         eng::rng().seed(1);
         eng::ParticleSystem::seedAll(1);
     }
@@ -119,10 +123,7 @@ TEST_F(ScenarioRenderedScenes, AtlasPagesLookLikePicturesOnTheirOwn) {
     };
     for (const Subject& s : subjects) {
         SCOPED_TRACE(s.name);
-        eng::director().reset();
-        resetGlobals();
-        eng::rng().seed(1);
-        eng::ParticleSystem::seedAll(1);
+        freshGame();
         start(true);
         s.open();
         frames(90);
@@ -158,10 +159,7 @@ TEST_F(ScenarioRenderedScenes, TrimmedPicturesLookLikeTheirWholeBoxes) {
                             }});
     for (const Subject& s : subjects) {
         SCOPED_TRACE(s.name);
-        eng::director().reset();
-        resetGlobals();
-        eng::rng().seed(1);
-        eng::ParticleSystem::seedAll(1);
+        freshGame();
         start(true, true);
         s.open();
         frames(60);
