@@ -28,7 +28,8 @@
 // wakes and waits for its threads every frame, whatever it draws), and floor_ratio = mean_ms /
 // (empty_frame_ms + fill_limit_ms): the frame against that floor plus its fill.
 // Targets: batches (and max_batches) at most 40 in every scene, fill_ratio at most 1.5 (a frame
-// costs little more than filling its pixels).
+// costs little more than filling its pixels), fill_per_visible at most 1.15 when trimmed (little
+// of what is filled is transparent).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
