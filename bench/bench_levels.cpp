@@ -11,8 +11,16 @@
 // update_p99_ms (the director's step alone: rules, actions, timers, particles, physics); nodes is
 // the largest node count of the scene stack; fill_mpix, opaque_mpix, batches and quads what is
 // drawn per frame, read from the renderer's own draw list (megapixels filled with overlaps
-// counted, the part of them drawn without blending, draw calls, quads: what a software
+// counted, the part of them drawn without blending, draw calls, triangles / 2: what a software
 // rasteriser's cost follows); rss_mb the resident memory afterwards.
+// The fill floor: visible_mpix is what of those megapixels shows something (the pictures' pixels
+// with alpha above zero at their size on screen, labels, particles and shapes whole; the draw
+// list's visiblePixels()), fill_per_visible = fill_mpix / visible_mpix (1 would fill nothing
+// transparent), and fill_screens = fill_mpix over the screen's own megapixels (how many times
+// each screen pixel is touched).
+// Every scene runs twice: /trimmed as the game draws (pictures through the outline of their
+// visible pixels), then /boxes with every picture's whole box filled (RuntimeOptions::
+// trimPictures off: the reference), so one run prints the table before and after.
 // The fill limit: ref_ms_per_mpix is what filling one megapixel with plain full-screen blended
 // quads costs, measured through the same renderer between this scene's frames (so under the same
 // load); fill_limit_ms = fill_mpix x ref_ms_per_mpix, and fill_ratio = mean_ms / fill_limit_ms.
@@ -20,7 +28,8 @@
 // wakes and waits for its threads every frame, whatever it draws), and floor_ratio = mean_ms /
 // (empty_frame_ms + fill_limit_ms): the frame against that floor plus its fill.
 // Targets: batches (and max_batches) at most 40 in every scene, fill_ratio at most 1.5 (a frame
-// costs little more than filling its pixels).
+// costs little more than filling its pixels), fill_per_visible at most 1.15 when trimmed (little
+// of what is filled is transparent).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -180,10 +189,10 @@ class Tapper {
     bool down_ = false;
 };
 
-void BM_Frame(benchmark::State& state, const Subject& subject) {
-    eng::Runtime& runtime = drawingRuntime();
+void BM_Frame(benchmark::State& state, const Subject& subject, bool trimmed) {
+    eng::Runtime& runtime = drawingRuntime(trimmed);
     benchframe::FillReference reference(runtime, kReferencePicture);
-    std::vector<double> frameMs, updateMs, fill, opaque, batches, quads;
+    std::vector<double> frameMs, updateMs, fill, visible, opaque, batches, quads;
     int nodes = 0;
     for (auto _ : state) {
         eng::director().reset();
@@ -212,6 +221,7 @@ void BM_Frame(benchmark::State& state, const Subject& subject) {
             if (f % kFramesBetweenGeometrySamples == 0) {
                 const benchframe::Geometry g = benchframe::frameGeometry(runtime, runtime.drawableSize());
                 fill.push_back(g.megapixels);
+                visible.push_back(g.visibleMegapixels);
                 opaque.push_back(g.opaqueMegapixels);
                 quads.push_back(g.quads);
             }
@@ -225,6 +235,11 @@ void BM_Frame(benchmark::State& state, const Subject& subject) {
     state.counters["update_p99_ms"] = percentile(updateMs, 0.99);
     state.counters["nodes"] = nodes;
     state.counters["fill_mpix"] = mean(fill);
+    state.counters["visible_mpix"] = mean(visible);
+    state.counters["fill_per_visible"] = mean(visible) > 0 ? mean(fill) / mean(visible) : 0;
+    const eng::Size screen = runtime.drawableSize();
+    const double screenMegapixels = static_cast<double>(screen.width) * screen.height / 1e6;
+    state.counters["fill_screens"] = screenMegapixels > 0 ? mean(fill) / screenMegapixels : 0;
     state.counters["opaque_mpix"] = mean(opaque);
     state.counters["batches"] = mean(batches);
     state.counters["max_batches"] = batches.empty() ? 0 : *std::max_element(batches.begin(), batches.end());
@@ -243,9 +258,11 @@ void BM_Frame(benchmark::State& state, const Subject& subject) {
 
 const bool kRegistered = [] {
     for (const Subject& s : subjects())
-        benchmark::RegisterBenchmark(("Frame/" + s.name).c_str(), BM_Frame, s)
-            ->Iterations(1)
-            ->Unit(benchmark::kMillisecond);
+        for (const bool trimmed : {true, false})
+            benchmark::RegisterBenchmark(("Frame/" + s.name + (trimmed ? "/trimmed" : "/boxes")).c_str(),
+                                         BM_Frame, s, trimmed)
+                ->Iterations(1)
+                ->Unit(benchmark::kMillisecond);
     return true;
 }();
 

@@ -41,9 +41,10 @@ inline void finishDrawing() {
 }
 
 struct Geometry {
-    double megapixels = 0;        // on-screen area of every triangle, overlaps counted each time
-    double opaqueMegapixels = 0;  // the part of it drawn without blending
-    double batches = 0;           // draw calls: runs of triangles with one texture and blend
+    double megapixels = 0;         // on-screen area of every triangle, overlaps counted each time
+    double opaqueMegapixels = 0;   // the part of it drawn without blending
+    double visibleMegapixels = 0;  // the part of it that shows something (RenderList::visiblePixels)
+    double batches = 0;            // draw calls: runs of triangles with one texture and blend
     double quads = 0;
 };
 
@@ -54,6 +55,7 @@ inline Geometry frameGeometry(const eng::Runtime& runtime, eng::Size output) {
     if (!list) return g;
     g.batches = static_cast<double>(list->commands().size());
     g.quads = static_cast<double>(list->indices().size()) / 6;
+    g.visibleMegapixels = list->visiblePixels() / 1e6;
     const eng::clip::Region screen(
         {{0, 0}, {output.width, 0}, {output.width, output.height}, {0, output.height}});
     const auto& v = list->vertices();

@@ -97,12 +97,21 @@ BlendFunc effectiveBlend(BlendFunc requested) {
     return requested;
 }
 
+// Whether a texel of alpha zero leaves the output as it was, whatever its colour: only then may a
+// picture's transparent parts be left undrawn.
+bool transparentLeavesNoTrace(BlendFunc b) {
+    const bool srcVanishes = b.src == BlendFactor::SrcAlpha || b.src == BlendFactor::Zero;
+    const bool dstKept = b.dst == BlendFactor::One || b.dst == BlendFactor::OneMinusSrcAlpha;
+    return srcVanishes && dstKept;
+}
+
 void RenderList::clear() {
     vertices_.clear();
     indices_.clear();
     commands_.clear();
     stencils_.clear();
     opaqueCover_ = false;
+    visiblePixels_ = 0;
 }
 
 void RenderList::build(Node* root, TextureSource& textures, const AffineTransform& view,
@@ -161,7 +170,7 @@ void RenderList::drawSprite(const Sprite& sprite, const AffineTransform& world, 
     if (!sprite.hasPicture()) return;
     const Size s = sprite.contentSize();
     if (s.width <= 0 || s.height <= 0) return;
-    const PictureTexture pic = pictureTexture(sprite.picturePath());
+    const PictureTexture& pic = pictureTexture(sprite.picturePath());
     const bool flipX = sprite.isFlippedX(), flipY = sprite.isFlippedY();
     const float uLeft = flipX ? pic.u1 : pic.u0, uRight = flipX ? pic.u0 : pic.u1;
     const float vBottom = flipY ? pic.v0 : pic.v1, vTop = flipY ? pic.v1 : pic.v0;
@@ -170,8 +179,42 @@ void RenderList::drawSprite(const Sprite& sprite, const AffineTransform& world, 
                                {{s.width, s.height}, uRight, vTop},
                                {{0, s.height}, uLeft, vTop}};
     const BlendFunc blend = effectiveBlend(sprite.blendFunc());
-    addQuad(corners, world, tint,
-            Look{pic.texture, blend, pic.opaque && tint.a == 255 && blend == BlendFunc{}});
+    const Look look{pic.texture, blend, pic.opaque && tint.a == 255 && blend == BlendFunc{}};
+    const PictureCoverage* cover = pic.coverage.get();
+    if (!cover) {
+        addPolygon(corners, 4, world, tint, look, 1);
+        return;
+    }
+    // Cells meet without a gap or an overlap only along seams that stay horizontal and vertical,
+    // and an outline along the border only meets the box's edge exactly then.
+    const bool upright = world.b == 0 && world.c == 0;
+    const bool whole = cover->outline.count == 4 && cover->outline.area >= 1;
+    if (whole || !transparentLeavesNoTrace(blend) || (!upright && cover->outlineOnBorder)) {
+        addPolygon(corners, 4, world, tint, look, cover->visibleShare);
+        return;
+    }
+    if (cover->outline.count < 3) return;  // nothing of it shows
+    if (upright && !cover->cells.empty()) {
+        for (const CoverageOutline& cell : cover->cells)
+            addOutline(cell, pic, s, flipX, flipY, world, tint, look);
+        return;
+    }
+    addOutline(cover->outline, pic, s, flipX, flipY, world, tint, look);
+}
+
+// Each corner is placed, and its texture coordinate taken, at the same fraction of the picture,
+// flipped as the whole quad would be.
+void RenderList::addOutline(const CoverageOutline& outline, const PictureTexture& pic, Size size, bool flipX,
+                            bool flipY, const AffineTransform& world, Color4B color, const Look& look) {
+    Corner placed[8];
+    for (int k = 0; k < outline.count; ++k) {
+        const CoveragePoint c = outline.corners[static_cast<size_t>(k)];
+        const float fx = flipX ? 1 - c.x : c.x, fy = flipY ? 1 - c.y : c.y;
+        placed[k] = {{fx * size.width, (1 - fy) * size.height},
+                     pic.u0 + c.x * (pic.u1 - pic.u0),
+                     pic.v0 + c.y * (pic.v1 - pic.v0)};
+    }
+    addPolygon(placed, outline.count, world, color, look, outline.density());
 }
 
 void RenderList::drawLabel(const Label& label, const AffineTransform& world, Color4B tint) {
@@ -296,8 +339,12 @@ RenderCommand& RenderList::commandFor(const Look& look, float area) {
     return commands_.back();
 }
 
-bool RenderList::outsideVisible(const Vec2 (&p)[4]) const {
-    const auto all = [&p](auto&& test) { return test(p[0]) && test(p[1]) && test(p[2]) && test(p[3]); };
+bool RenderList::outsideVisible(const Vec2* p, int count) const {
+    const auto all = [p, count](auto&& test) {
+        for (int k = 0; k < count; ++k)
+            if (!test(p[k])) return false;
+        return true;
+    };
     return all([this](Vec2 q) { return q.x < visible_.minX(); }) ||
            all([this](Vec2 q) { return q.x > visible_.maxX(); }) ||
            all([this](Vec2 q) { return q.y < visible_.minY(); }) ||
@@ -325,39 +372,69 @@ bool RenderList::coversVisible(const Vec2 (&p)[4]) const {
 
 void RenderList::addQuad(const Corner (&corners)[4], const AffineTransform& world, Color4B color,
                          const Look& look) {
-    Vec2 p[4];
-    for (int k = 0; k < 4; ++k) p[k] = world.apply(corners[k].pos);
-    if (culling_ && outsideVisible(p)) return;
-    if (commands_.empty() && culling_ && stencils_.empty() && look.opaque) opaqueCover_ = coversVisible(p);
-    if (!stencils_.empty()) {
-        clip::Polygon poly;
-        poly.reserve(4);
-        for (int k = 0; k < 4; ++k) poly.push_back({p[k].x, p[k].y, corners[k].u, corners[k].v});
-        addClippedPolygon(poly, color, look);
-        return;
-    }
-    // Half the cross product of the diagonals.
-    const float area =
-        0.5f * std::fabs((p[2].x - p[0].x) * (p[3].y - p[1].y) - (p[3].x - p[1].x) * (p[2].y - p[0].y));
-    RenderCommand& cmd = commandFor(look, area);
-    const int base = static_cast<int>(cmd.vertexCount);
-    const size_t v0 = vertices_.size(), i0 = indices_.size();
-    vertices_.resize(v0 + 4);
-    indices_.resize(i0 + 6);
-    RenderVertex* v = &vertices_[v0];
-    for (int k = 0; k < 4; ++k) v[k] = {p[k].x, p[k].y, color, corners[k].u, corners[k].v};
-    int* idx = &indices_[i0];
-    idx[0] = base;
-    idx[1] = base + 1;
-    idx[2] = base + 2;
-    idx[3] = base;
-    idx[4] = base + 2;
-    idx[5] = base + 3;
-    cmd.vertexCount += 4;
-    cmd.indexCount += 6;
+    addPolygon(corners, 4, world, color, look, 1);
 }
 
-void RenderList::addClippedPolygon(const clip::Polygon& poly, Color4B color, const Look& look) {
+void RenderList::addPolygon(const Corner* corners, int count, const AffineTransform& world, Color4B color,
+                            const Look& look, float visibleShare) {
+    Vec2 p[8];
+    for (int k = 0; k < count; ++k) p[k] = world.apply(corners[k].pos);
+    if (culling_ && outsideVisible(p, count)) return;
+    if (count == 4 && commands_.empty() && culling_ && stencils_.empty() && look.opaque) {
+        const Vec2 quad[4] = {p[0], p[1], p[2], p[3]};
+        opaqueCover_ = coversVisible(quad);
+    }
+    if (!stencils_.empty()) {
+        clip::Polygon poly;
+        poly.reserve(static_cast<size_t>(count));
+        for (int k = 0; k < count; ++k) poly.push_back({p[k].x, p[k].y, corners[k].u, corners[k].v});
+        addClippedPolygon(poly, color, look, visibleShare);
+        return;
+    }
+    visiblePolygon_.clear();
+    for (int k = 0; k < count; ++k) visiblePolygon_.push_back({p[k].x, p[k].y, 0, 0});
+    countVisible(visiblePolygon_, visibleShare);
+    float twiceArea = 0;
+    for (int k = 0; k < count; ++k) {
+        const Vec2 a = p[k], b = p[(k + 1) % count];
+        twiceArea += a.x * b.y - b.x * a.y;
+    }
+    RenderCommand& cmd = commandFor(look, 0.5f * std::fabs(twiceArea));
+    const int base = static_cast<int>(cmd.vertexCount);
+    for (int k = 0; k < count; ++k) vertices_.push_back({p[k].x, p[k].y, color, corners[k].u, corners[k].v});
+    // A fan from the first corner: the polygon is convex.
+    for (int k = 1; k + 1 < count; ++k) {
+        indices_.push_back(base);
+        indices_.push_back(base + k);
+        indices_.push_back(base + k + 1);
+    }
+    cmd.vertexCount += static_cast<uint32_t>(count);
+    cmd.indexCount += static_cast<uint32_t>(3 * (count - 2));
+}
+
+// Measured against the visible area where there is one, so that what lies off screen counts as
+// little here as in what is filled.
+void RenderList::countVisible(const clip::Polygon& poly, float share) {
+    bool inside = true;
+    for (size_t k = 0; k < poly.size() && culling_ && inside; ++k)
+        inside = poly[k].x >= visible_.minX() && poly[k].x <= visible_.maxX() &&
+                 poly[k].y >= visible_.minY() && poly[k].y <= visible_.maxY();
+    if (inside) {
+        visiblePixels_ += std::fabs(clip::signedArea(poly)) * share;
+        return;
+    }
+    const clip::Region area({{visible_.minX(), visible_.minY()},
+                             {visible_.maxX(), visible_.minY()},
+                             {visible_.maxX(), visible_.maxY()},
+                             {visible_.minX(), visible_.maxY()}});
+    visibleInside_.clear();
+    clip::keepInside(poly, area, visibleInside_);
+    for (const clip::Polygon& piece : visibleInside_)
+        visiblePixels_ += std::fabs(clip::signedArea(piece)) * share;
+}
+
+void RenderList::addClippedPolygon(const clip::Polygon& poly, Color4B color, const Look& look,
+                                   float visibleShare) {
     scratchPieces_.clear();
     scratchPieces_.push_back(poly);
     for (const Stencil& st : stencils_) {
@@ -365,6 +442,7 @@ void RenderList::addClippedPolygon(const clip::Polygon& poly, Color4B color, con
         if (scratchPieces_.empty()) return;
     }
     for (const clip::Polygon& piece : scratchPieces_) {
+        countVisible(piece, visibleShare);
         RenderCommand& cmd = commandFor(look, std::fabs(clip::signedArea(piece)));
         const int base = static_cast<int>(cmd.vertexCount);
         for (const clip::Point& p : piece) vertices_.push_back({p.x, p.y, color, p.u, p.v});

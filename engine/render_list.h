@@ -19,10 +19,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/math.h"
+#include "engine/picture_coverage.h"
 #include "engine/render_clip.h"
 #include "engine/sprite.h"
 
@@ -39,12 +41,15 @@ using TextureId = uint32_t;
 constexpr TextureId kNoTexture = 0;
 
 // Where a picture is: the texture holding it and the part of that texture it covers (texture
-// coordinates, v downwards; the whole texture unless it is on an atlas page), and whether every
-// one of its pixels is fully opaque.
+// coordinates, v downwards; the whole texture unless it is on an atlas page), whether every one
+// of its pixels is fully opaque, and the part of it that has visible pixels: a sprite is drawn
+// through that outline (or its cells), the rest of the picture being transparent anyway.
 struct PictureTexture {
     TextureId texture = kNoTexture;
     float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
     bool opaque = false;
+    // Shared by every place of the picture; none: its whole box, all of it visible.
+    std::shared_ptr<const PictureCoverage> coverage = nullptr;
 };
 
 class TextureSource {
@@ -91,6 +96,11 @@ class RenderList {
     // The first quad is opaque and covers the whole visible area, so whatever was in the output
     // before does not show (a backend need not clear it). Only known when built with visible.
     bool opensWithOpaqueCover() const { return opaqueCover_; }
+    // Output pixels that show something: what the pictures drawn have with alpha above zero,
+    // scaled to their size on screen (labels, particles and shapes count whole), overlaps
+    // counted each time, as far as clipping nodes let them through and inside the visible area
+    // when one was given. The floor for what a frame must fill.
+    double visiblePixels() const { return visiblePixels_; }
 
   private:
     // What a node hands down to its children.
@@ -133,9 +143,18 @@ class RenderList {
     // Appends a convex quad given in node space (corners in order around it), clipped by the
     // active stencils.
     void addQuad(const Corner (&corners)[4], const AffineTransform& world, Color4B color, const Look& look);
-    void addClippedPolygon(const clip::Polygon& poly, Color4B color, const Look& look);
+    // A picture's outline (or one of its cells) placed on a sprite of that size, flipped as the
+    // sprite is.
+    void addOutline(const CoverageOutline& outline, const PictureTexture& pic, Size size, bool flipX,
+                    bool flipY, const AffineTransform& world, Color4B color, const Look& look);
+    // The same for a convex polygon of 3-8 corners. Of its area, visibleShare counts as visible.
+    void addPolygon(const Corner* corners, int count, const AffineTransform& world, Color4B color,
+                    const Look& look, float visibleShare);
+    // Adds what of the polygon (on the output) shows: share of its area within the visible area.
+    void countVisible(const clip::Polygon& poly, float share);
+    void addClippedPolygon(const clip::Polygon& poly, Color4B color, const Look& look, float visibleShare);
     void clipThrough(const Stencil& stencil, std::vector<clip::Polygon>& pieces);
-    bool outsideVisible(const Vec2 (&p)[4]) const;
+    bool outsideVisible(const Vec2* p, int count) const;
     bool coversVisible(const Vec2 (&p)[4]) const;
     RenderCommand& commandFor(const Look& look, float area);
 
@@ -147,6 +166,7 @@ class RenderList {
     bool culling_ = false;
     Rect visible_;
     bool opaqueCover_ = false;
+    double visiblePixels_ = 0;
     // Pixels drawn by the last command while it draws without blending.
     float lastOpaqueArea_ = 0;
     // Consecutive sprites often share a picture; remembering the last look-up skips the backend's.
@@ -154,6 +174,8 @@ class RenderList {
     PictureTexture lastPicture_;
     bool lastPictureValid_ = false;
     std::vector<clip::Polygon> scratchPieces_, scratchNext_;
+    clip::Polygon visiblePolygon_;
+    std::vector<clip::Polygon> visibleInside_;
 };
 
 // The blend actually used for a node's blend function. (One, OneMinusSrcAlpha) is meant for

@@ -54,6 +54,10 @@ struct RuntimeOptions {
     // picture has a texture of its own and everything is blended: the plain way, kept as the
     // reference the atlases must look like.
     bool pictureAtlases = true;
+    // A picture that is not wholly opaque is drawn through the outline of its visible pixels (at
+    // most 8 corners) rather than its whole box; off, every picture fills its whole box: the
+    // reference trimmed drawing must look like.
+    bool trimPictures = true;
 };
 
 // Pixels of a captured frame, top row first, 4 bytes (R, G, B, A) per pixel.

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <memory>
+
+#include "engine/clipping_node.h"
 #include "engine/draw_node.h"
 #include "engine/label.h"
 #include "engine/particle_system.h"
@@ -128,6 +132,110 @@ TEST_F(RenderList, FlipsMirrorTheTextureNotThePlace) {
         EXPECT_EQ(q[2].u, 1 - c.u0);
         EXPECT_EQ(q[2].v, 1 - c.v0);
         s->removeFromParent();
+    }
+}
+
+// A hand-made outline (fractions of the picture, y down), of which visible shows.
+eng::CoverageOutline outlineOf(std::initializer_list<eng::CoveragePoint> corners, float area = 0,
+                               float visible = 0) {
+    eng::CoverageOutline o;
+    for (const eng::CoveragePoint& p : corners) o.corners[static_cast<size_t>(o.count++)] = p;
+    o.area = area;
+    o.visible = visible;
+    return o;
+}
+
+// A picture whose visible pixels lie in a triangle.
+std::shared_ptr<eng::PictureCoverage> triangleCoverage() {
+    auto cover = std::make_shared<eng::PictureCoverage>();
+    cover->outline = outlineOf({{0.1f, 0.9f}, {0.8f, 0.7f}, {0.6f, 0.1f}}, 0.23f);
+    cover->visibleShare = 0.1f;
+    return cover;
+}
+
+// A picture drawn through the outline of its visible pixels, or through its cells, shows at every
+// corner the texel the whole quad would show there: flipped or not, upright or turned, on a part of
+// an atlas page.
+TEST_F(RenderList, OutlineCornersShowWhatTheWholeQuadShowsThere) {
+    auto cover = triangleCoverage();
+    cover->cells = {outlineOf({{0.2f, 0.5f}, {0.7f, 0.5f}, {0.6f, 0.1f}}),
+                    outlineOf({{0.1f, 0.9f}, {0.8f, 0.7f}, {0.7f, 0.5f}, {0.2f, 0.5f}})};
+    const eng::PictureTexture region{7, 0.25f, 0.5f, 0.75f, 1.0f, false, cover};
+    textures.regions["a.png"] = region;
+
+    struct Case {
+        bool flipX, flipY;
+        float rotation;
+        size_t corners;  // the cells' when upright, else the outline's
+    };
+    for (const Case& c : {Case{false, false, 0, 7}, Case{true, false, 0, 7}, Case{false, true, 0, 7},
+                          Case{true, true, 0, 7}, Case{true, false, 30, 3}, Case{false, true, -75, 3}}) {
+        SCOPED_TRACE(testing::Message() << c.flipX << c.flipY << " turned " << c.rotation);
+        eng::Sprite* s = sprite("a.png");
+        s->setPosition(300, 200);
+        s->setRotation(c.rotation);
+        s->setFlippedX(c.flipX);
+        s->setFlippedY(c.flipY);
+        draw();
+        ASSERT_EQ(list.vertices().size(), c.corners);
+        // The whole quad's texture coordinates, spread linearly over the sprite (100 x 50).
+        const float uLeft = c.flipX ? region.u1 : region.u0, uRight = c.flipX ? region.u0 : region.u1;
+        const float vBottom = c.flipY ? region.v0 : region.v1, vTop = c.flipY ? region.v1 : region.v0;
+        const eng::AffineTransform toNode = s->nodeToWorldTransform().inverted();
+        for (const eng::RenderVertex& v : list.vertices()) {
+            const Vec2 at = toNode.apply({v.x, v.y});
+            EXPECT_NEAR(v.u, uLeft + at.x / 100 * (uRight - uLeft), 1e-4);
+            EXPECT_NEAR(v.v, vBottom + at.y / 50 * (vTop - vBottom), 1e-4);
+        }
+        s->removeFromParent();
+    }
+}
+
+// Under a blend where a transparent texel still adds to the output, the whole quad is drawn.
+TEST_F(RenderList, BlendsThatShowTransparentTexelsDrawTheWholeQuad) {
+    textures.regions["a.png"] = eng::PictureTexture{7, 0, 0, 1, 1, false, triangleCoverage()};
+    eng::Sprite* s = sprite("a.png");
+    s->setPosition(300, 200);
+    draw();
+    EXPECT_EQ(list.vertices().size(), 3u);
+    s->setBlendFunc({eng::BlendFactor::One, eng::BlendFactor::One});
+    draw();
+    EXPECT_EQ(list.vertices().size(), 4u);
+}
+
+// What shows of a picture of which a quarter is visible, all of it in the left half its outline
+// covers: the part on the output and let through by clipping nodes.
+TEST_F(RenderList, VisiblePixelsCountWhatShowsOnTheOutput) {
+    auto cover = std::make_shared<eng::PictureCoverage>();
+    cover->outline = outlineOf({{0, 1}, {0.5f, 1}, {0.5f, 0}, {0, 0}}, 0.5f, 0.25f);
+    cover->visibleShare = 0.25f;
+    textures.regions["a.png"] = eng::PictureTexture{7, 0, 0, 1, 1, false, cover};
+    struct Case {
+        const char* name;
+        eng::Rect visible;
+        bool clipped;  // to the first 10 units of the sprite's width
+        double pixels;
+    };
+    const Case cases[] = {
+        {"all on the output", {0, 0, 1280, 768}, false, 100 * 50 * 0.25},
+        {"half its outline off the output", {125, 0, 1280, 768}, false, 25 * 50 * 0.5},
+        {"clipped", {0, 0, 1280, 768}, true, 10 * 50 * 0.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        eng::Node* parent = layer;
+        if (c.clipped) {
+            eng::DrawNode* mask = eng::DrawNode::create();
+            mask->drawSolidRect({100, 100}, {110, 150}, {0, 1, 0, 1});
+            parent = eng::ClippingNode::create(mask);
+            layer->addChild(parent);
+        }
+        eng::Sprite* s = sprite("a.png", parent);
+        s->setAnchorPoint({0, 0});
+        s->setPosition(100, 100);
+        list.build(eng::director().runningScene(), textures, eng::AffineTransform::identity(), &c.visible);
+        EXPECT_NEAR(list.visiblePixels(), c.pixels, 1e-2);
+        (c.clipped ? parent : s)->removeFromParent();
     }
 }
 

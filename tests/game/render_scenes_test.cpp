@@ -1,13 +1,16 @@
 // The game's own scenes through the headless renderer: pictures packed on atlas pages (with the
 // opaque ones unblended and frames that open with an opaque cover left uncleared) look like the
-// same pictures each on a texture of its own, all blended; and a game left for the level list
-// takes its pictures with it while the two menus keep theirs.
+// same pictures each on a texture of its own, all blended; pictures drawn through the outline of
+// their visible pixels look like their whole boxes, in no more batches; and a game left for the
+// level list takes its pictures with it while the two menus keep theirs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "app/globals.h"
 #include "app/level_registry.h"
@@ -30,9 +33,13 @@ class ScenarioRenderedScenes : public ::testing::Test {
   protected:
     void SetUp() override {
         registerGameScenes();
+        eng::settings().openInMemory();
+        freshGame();
+    }
+    // No scene, the globals as at start, the random generators seeded alike.
+    static void freshGame() {
         eng::director().reset();
         resetGlobals();
-        eng::settings().openInMemory();
         eng::rng().seed(1);
         eng::ParticleSystem::seedAll(1);
     }
@@ -41,11 +48,12 @@ class ScenarioRenderedScenes : public ::testing::Test {
         runtime.shutdown();
     }
 
-    void start(bool atlases) {
+    void start(bool atlases, bool trimmed = true) {
         eng::RuntimeOptions o;
         o.headless = true;
         o.assetRoots = {TM_RESOURCES_DIR, TM_PACK_DIR};
         o.pictureAtlases = atlases;
+        o.trimPictures = trimmed;
         ASSERT_TRUE(runtime.init(o));
     }
     // Frames as the headless game runs them: stepped, then drawn (which loads what is new).
@@ -80,6 +88,13 @@ void openList() {
     eng::director().step(kFrame);
 }
 
+int worstChannelDifference(const eng::Image& a, const eng::Image& b) {
+    int worst = 0;
+    for (size_t i = 0; i < a.rgba.size() && i < b.rgba.size(); ++i)
+        worst = std::max(worst, std::abs(int{a.rgba[i]} - int{b.rgba[i]}));
+    return worst;
+}
+
 // A few scenes a parent sees most: both menus, a level with many small sprites (apple), the
 // fill-heavy hippo level and the maze of walls, each after a second and a half of play.
 TEST_F(ScenarioRenderedScenes, AtlasPagesLookLikePicturesOnTheirOwn) {
@@ -108,10 +123,7 @@ TEST_F(ScenarioRenderedScenes, AtlasPagesLookLikePicturesOnTheirOwn) {
     };
     for (const Subject& s : subjects) {
         SCOPED_TRACE(s.name);
-        eng::director().reset();
-        resetGlobals();
-        eng::rng().seed(1);
-        eng::ParticleSystem::seedAll(1);
+        freshGame();
         start(true);
         s.open();
         frames(90);
@@ -124,10 +136,52 @@ TEST_F(ScenarioRenderedScenes, AtlasPagesLookLikePicturesOnTheirOwn) {
         runtime.shutdown();
         ASSERT_EQ(atlased.rgba.size(), plain.rgba.size());
         // Texture coordinates on a page round differently: a level apart at most, here and there.
-        int worst = 0;
-        for (size_t i = 0; i < atlased.rgba.size(); ++i)
-            worst = std::max(worst, std::abs(int{atlased.rgba[i]} - int{plain.rgba[i]}));
-        EXPECT_LE(worst, 2);
+        EXPECT_LE(worstChannelDifference(atlased, plain), 2);
+    }
+}
+
+// Both menus and every mini-game after two seconds of play with two taps (away from the menus'
+// buttons and the pause button), drawn through the outlines and cells of the pictures' visible
+// pixels and then with every picture's whole box.
+TEST_F(ScenarioRenderedScenes, TrimmedPicturesLookLikeTheirWholeBoxes) {
+    struct Subject {
+        std::string name;
+        std::function<void()> open;
+    };
+    std::vector<Subject> subjects = {
+        {"main menu", [] { eng::director().runWithScene(MainMenuScene::createScene()); }},
+        {"level list", openList},
+    };
+    for (int i = 0; i < kLevelCount; ++i)
+        subjects.push_back({levelInfo(i).className, [i] {
+                                openList();
+                                level_picked_push(i);
+                            }});
+    for (const Subject& s : subjects) {
+        SCOPED_TRACE(s.name);
+        freshGame();
+        start(true, true);
+        s.open();
+        frames(60);
+        for (const eng::Vec2 at : {eng::Vec2{300, 300}, eng::Vec2{1000, 200}}) {
+            eng::director().touchBegan(at);
+            eng::director().touchEnded(at);
+            frames(30);
+        }
+        // Each drawn by a runtime of its own, so that both pack the same pictures on their pages.
+        runtime.shutdown();
+        eng::Image trimmed, whole;
+        size_t trimmedBatches = 0, wholeBatches = 0;
+        for (const bool trim : {true, false}) {
+            start(true, trim);
+            ASSERT_TRUE(runtime.capture(trim ? trimmed : whole));
+            ASSERT_NE(runtime.lastDrawList(), nullptr);
+            (trim ? trimmedBatches : wholeBatches) = runtime.lastDrawList()->commands().size();
+            runtime.shutdown();
+        }
+        ASSERT_EQ(trimmed.rgba.size(), whole.rgba.size());
+        EXPECT_LE(worstChannelDifference(trimmed, whole), 2);
+        EXPECT_LE(trimmedBatches, wholeBatches);
     }
 }
 

@@ -202,7 +202,8 @@ bool Runtime::Impl::openWindow(const RuntimeOptions& opts) {
         (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
     if (!opts.headless && !fullscreen_) fitWindowInItsFrame(opts.width, opts.height);
     setWindowIcon(opts.iconPng);
-    renderer_ = sdl::Renderer::create(window_, /*vsync=*/!opts.headless, fonts_, opts.pictureAtlases);
+    renderer_ = sdl::Renderer::create(window_, /*vsync=*/!opts.headless, fonts_, opts.pictureAtlases,
+                                      opts.trimPictures);
     if (!renderer_) {
         warn(std::string("cannot create a renderer: ") + SDL_GetError());
         return false;

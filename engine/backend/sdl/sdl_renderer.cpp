@@ -75,7 +75,8 @@ SDL_BlendMode blendModeFor(BlendFunc f) {
                                       SDL_BLENDOPERATION_ADD);
 }
 
-std::unique_ptr<Renderer> Renderer::create(SDL_Window* window, bool vsync, FontCache& fonts, bool atlases) {
+std::unique_ptr<Renderer> Renderer::create(SDL_Window* window, bool vsync, FontCache& fonts, bool atlases,
+                                           bool trimming) {
     const Uint32 accelerated = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
     SDL_Renderer* r = tryCreate(window, "opengl", accelerated);
     if (!r) r = tryCreate(window, nullptr, accelerated);
@@ -85,12 +86,12 @@ std::unique_ptr<Renderer> Renderer::create(SDL_Window* window, bool vsync, FontC
         r = tryCreate(window, "software", SDL_RENDERER_SOFTWARE);
     }
     if (!r) return nullptr;
-    return std::unique_ptr<Renderer>(new Renderer(r, fonts, atlases));
+    return std::unique_ptr<Renderer>(new Renderer(r, fonts, atlases, trimming));
 }
 
-Renderer::Renderer(SDL_Renderer* r, FontCache& fonts, bool atlases)
+Renderer::Renderer(SDL_Renderer* r, FontCache& fonts, bool atlases, bool trimming)
     : renderer_(r), flushAfterPresent_(offscreenFlush(r)) {
-    textures_ = std::make_unique<TextureCache>(r, fonts, largestTextureSide(), atlases);
+    textures_ = std::make_unique<TextureCache>(r, fonts, largestTextureSide(), atlases, trimming);
     releaseListener_ = director().addSceneReleasedListener([this](const Scene& s) {
         const Node* released = &s;
         if (released == preloadedFor_) preloadedFor_ = nullptr;

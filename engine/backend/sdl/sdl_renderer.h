@@ -23,9 +23,9 @@ class Renderer {
   public:
     // Prefers the "opengl" driver, then any accelerated one; the software renderer only when
     // nothing else works (with a warning: it is far too slow for the game). Null on failure.
-    // atlases: see RuntimeOptions::pictureAtlases.
+    // atlases, trimming: see RuntimeOptions::pictureAtlases and trimPictures.
     static std::unique_ptr<Renderer> create(SDL_Window* window, bool vsync, FontCache& fonts,
-                                            bool atlases = true);
+                                            bool atlases = true, bool trimming = true);
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
@@ -47,7 +47,7 @@ class Renderer {
     const RenderList& lastList() const { return list_; }
 
   private:
-    Renderer(SDL_Renderer* r, FontCache& fonts, bool atlases);
+    Renderer(SDL_Renderer* r, FontCache& fonts, bool atlases, bool trimming);
     bool build(Node* root, Size designSize);
     void submit();
 

@@ -7,6 +7,7 @@
 #include "engine/assets.h"
 #include "engine/atlas_packer.h"
 #include "engine/backend/sdl/sdl_atlas.h"
+#include "engine/picture_coverage.h"
 
 namespace eng::sdl {
 namespace {
@@ -56,11 +57,13 @@ void drawCentredText(SDL_Surface* target, TTF_Font* font, const std::string& tex
 
 }  // namespace
 
-TextureCache::TextureCache(SDL_Renderer* renderer, FontCache& fonts, int largestSide, bool atlases)
+TextureCache::TextureCache(SDL_Renderer* renderer, FontCache& fonts, int largestSide, bool atlases,
+                           bool trimming)
     : renderer_(renderer),
       fonts_(fonts),
       largestSide_(largestSide > 0 ? std::min(largestSide, kLargestPageSide) : kLargestPageSide),
-      atlases_(atlases) {}
+      atlases_(atlases),
+      trimming_(trimming) {}
 
 TextureCache::~TextureCache() {
     for (Slot& s : slots_)
@@ -229,6 +232,14 @@ PictureTexture TextureCache::upload(const Pending& p, const atlas::Placement& at
     PictureTexture pic;
     if (!px) return pic;
     pic.opaque = atlases_ && isFullyOpaque(px);
+    // An opaque picture covers its whole box; the others are drawn through their outline, or
+    // without trimming whole, with what of them is visible still known to the draw list.
+    if (!pic.opaque) {
+        const PictureCoverage measured =
+            measureCoverage(static_cast<const uint8_t*>(px->pixels), px->w, px->h, px->pitch);
+        pic.coverage = std::make_shared<const PictureCoverage>(
+            trimming_ ? measured : PictureCoverage::whole(measured.visibleShare));
+    }
     const bool asLaidOut = px->w == p.width && px->h == p.height;
     if (at.page >= 0 && asLaidOut && pages[at.page] != kNoTexture) {
         const atlas::PageSize& size = sizes[at.page];

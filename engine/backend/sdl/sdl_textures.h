@@ -26,8 +26,10 @@ namespace eng::sdl {
 class TextureCache : public TextureSource {
   public:
     // largestSide: the largest texture side the renderer takes (pages are at most this big).
-    // Without atlases every picture gets a texture of its own and none counts as opaque.
-    TextureCache(SDL_Renderer* renderer, FontCache& fonts, int largestSide, bool atlases = true);
+    // Without atlases every picture gets a texture of its own and none counts as opaque. With
+    // trimming a picture's quad covers only the outline of its visible pixels.
+    TextureCache(SDL_Renderer* renderer, FontCache& fonts, int largestSide, bool atlases = true,
+                 bool trimming = true);
     ~TextureCache() override;
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
@@ -112,6 +114,7 @@ class TextureCache : public TextureSource {
     FontCache& fonts_;
     int largestSide_;
     bool atlases_;
+    bool trimming_;
     std::vector<Slot> slots_;  // id - 1
     std::vector<TextureId> freeIds_;
     std::unordered_map<std::string, Places> pictures_;         // by relative path
