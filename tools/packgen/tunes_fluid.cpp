@@ -96,8 +96,8 @@ std::unique_ptr<fluid_settings_t, SettingsDeleter> makeSettings(const Tune& tune
     fluid_settings_setnum(s.get(), "synth.gain", 0.5);
     fluid_settings_setint(s.get(), "synth.polyphony", 128);
     fluid_settings_setint(s.get(), "synth.cpu-cores", 1);  // the generator already runs tracks side by side
-    // Only the samples of the instruments a tune plays: an .sf3 font's samples are Ogg-compressed
-    // and decoding all of them for every track took longer than rendering it.
+    // Only the samples of the instruments a tune plays: an .sf3 font's samples are Ogg-compressed,
+    // and decoding all of them for every track made the whole pack half as slow again.
     fluid_settings_setint(s.get(), "synth.dynamic-sample-loading", 1);
     fluid_settings_setint(s.get(), "synth.chorus.active", 0);
     fluid_settings_setint(s.get(), "synth.reverb.active", tune.reverb > 0 ? 1 : 0);
