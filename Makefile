@@ -16,7 +16,7 @@ PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-image-dev libsd
 # Clip art for the pictures of whole things, and the SVG renderer of the pack generator.
 PACKAGES += openclipart-svg librsvg2-dev
 # Music: tunes rendered with real instruments when the pack is generated.
-PACKAGES += libfluidsynth-dev timgm6mb-soundfont
+PACKAGES += libfluidsynth-dev fluidr3mono-gm-soundfont
 # Recorded animal calls (resources/recordings.tsv); 161 MB to fetch, 218 MB on disk.
 PACKAGES += tuxpaint-stamps-default
 # Grown-up texts in the user's language: the catalogues are compiled with gettext's msgfmt, and

@@ -275,7 +275,8 @@ MusicSources loadMusicSources(const std::vector<SoundSpec>& sounds, const std::s
     for (const SoundSpec& s : sounds) anyMusic = anyMusic || s.kind == SoundKind::Music;
     if (anyMusic && font.empty())
         log << "packgen: warning: no General MIDI sound font"
-            << (soundFont.empty() ? std::string(" (Debian package timgm6mb-soundfont)") : " at " + soundFont)
+            << (soundFont.empty() ? std::string(" (Debian package fluidr3mono-gm-soundfont)")
+                                  : " at " + soundFont)
             << "; the music is synthesised instead\n";
     MusicSources sources;
     for (const SoundSpec& s : sounds) {

@@ -12,11 +12,11 @@ namespace packgen {
 namespace {
 
 // ---- where Debian puts General MIDI sound fonts ----
+// Only fonts whose licence lets the rendered music ship under the GPL version 3 or later, most
+// wanted first. No alternatives link (default-GM.sf2 and the like): it may point to any installed
+// font, whatever its licence.
 constexpr const char* kSoundFonts[] = {
-    "/usr/share/sounds/sf2/FluidR3_GM.sf2",
-    "/usr/share/sounds/sf2/MuseScore_General.sf2",
-    "/usr/share/sounds/sf2/TimGM6mb.sf2",
-    "/usr/share/sounds/sf2/default-GM.sf2",
+    "/usr/share/sounds/sf3/FluidR3Mono_GM.sf3",  // fluidr3mono-gm-soundfont, MIT
 };
 
 // ---- rendering ----
@@ -96,6 +96,9 @@ std::unique_ptr<fluid_settings_t, SettingsDeleter> makeSettings(const Tune& tune
     fluid_settings_setnum(s.get(), "synth.gain", 0.5);
     fluid_settings_setint(s.get(), "synth.polyphony", 128);
     fluid_settings_setint(s.get(), "synth.cpu-cores", 1);  // the generator already runs tracks side by side
+    // Only the samples of the instruments a tune plays: an .sf3 font's samples are Ogg-compressed,
+    // and decoding all of them for every track made the whole pack half as slow again.
+    fluid_settings_setint(s.get(), "synth.dynamic-sample-loading", 1);
     fluid_settings_setint(s.get(), "synth.chorus.active", 0);
     fluid_settings_setint(s.get(), "synth.reverb.active", tune.reverb > 0 ? 1 : 0);
     fluid_settings_setnum(s.get(), "synth.reverb.room-size", 0.2 + 0.5 * tune.reverb);
@@ -134,16 +137,9 @@ void foldTail(std::vector<float>& rendered, long frames) {
 
 std::string findSoundFont(const std::string& preferred) {
     if (!preferred.empty()) return fileSize(preferred) > 0 ? preferred : "";
-    std::string best;
-    off_t bestSize = 0;
-    for (const char* path : kSoundFonts) {
-        off_t size = fileSize(path);
-        if (size > bestSize) {
-            best = path;
-            bestSize = size;
-        }
-    }
-    return best;
+    for (const char* path : kSoundFonts)
+        if (fileSize(path) > 0) return path;
+    return "";
 }
 
 std::string soundFontIdentity(const std::string& path) {

@@ -10,13 +10,13 @@ namespace packgen {
 
 constexpr int kMusicRate = 44100;
 
-// The sound font to use: `preferred` when given, else the largest General MIDI font that Debian's
-// packages install (fluid-soundfont-gm, musescore-general-soundfont, timgm6mb-soundfont). Empty when
-// there is none.
+// The sound font to use: `preferred` when given, else the first installed of the General MIDI fonts
+// whose licence was checked: Debian's fluidr3mono-gm-soundfont (FluidR3Mono_GM.sf3, MIT). Empty
+// when there is none.
 std::string findSoundFont(const std::string& preferred);
 
-// What the cache keys on for a sound font: its path, size and modification time (reading 6 to
-// 140 MB on every run only to hash it would cost more than it saves).
+// What the cache keys on for a sound font: its path, size and modification time (reading some 23 MB
+// on every run only to hash it would cost more than it saves).
 std::string soundFontIdentity(const std::string& path);
 
 // Interleaved left/right samples, exactly round(tune seconds x kMusicRate) frames long. The notes
