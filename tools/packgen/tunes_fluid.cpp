@@ -45,13 +45,20 @@ off_t fileSize(const std::string& path, time_t* modified = nullptr) {
     return st.st_size;
 }
 
-// fluidsynth prints its own warnings about sound-font details nobody can act on; the generator
-// reports failures itself.
-void silenceFluidLog() {
+// Once, before any track renders: fluidsynth prints its own warnings about sound-font details
+// nobody can act on (the generator reports failures itself), and it fills its shared tables the
+// first time a synthesiser is made, without a lock, so tracks made at once on several threads
+// could render with tables still being written. One synthesiser made and dropped here, while the
+// other threads wait, fills them first.
+void prepareFluidsynth() {
     static std::once_flag once;
     std::call_once(once, [] {
         for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
             fluid_set_log_function(level, nullptr, nullptr);
+        fluid_settings_t* settings = new_fluid_settings();
+        if (!settings) return;
+        if (fluid_synth_t* synth = new_fluid_synth(settings)) delete_fluid_synth(synth);
+        delete_fluid_settings(settings);
     });
 }
 
@@ -149,7 +156,7 @@ std::string soundFontIdentity(const std::string& path) {
 }
 
 std::string renderTune(const Tune& tune, const std::string& soundFont, std::vector<float>* stereo) {
-    silenceFluidLog();
+    prepareFluidsynth();
     long frames = framesFor(tune.seconds());
     if (frames <= 0) return "the tune is empty";
     auto settings = makeSettings(tune);
