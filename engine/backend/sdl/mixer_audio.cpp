@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "engine/assets.h"
+#include "engine/backend/sdl/sdl_files.h"
 
 namespace eng::sdl {
 namespace {
@@ -64,7 +65,7 @@ bool openDevice(bool& oggDecoder, std::string& why) {
 // without decoding it; a file whose length is not known is left to the decoder, which says why
 // when it cannot read it.
 bool isTooLongForAnEffect(const std::string& path) {
-    Mix_Music* probe = Mix_LoadMUS_RW(SDL_RWFromFile(path.c_str(), "rbe"), /*freesrc=*/1);
+    Mix_Music* probe = Mix_LoadMUS_RW(openForReading(path), /*freesrc=*/1);
     if (!probe) return false;
     const double seconds = Mix_MusicDuration(probe);
     Mix_FreeMusic(probe);
@@ -112,7 +113,7 @@ Mix_Chunk* MixerAudioBackend::chunk(const std::string& relPath) {
     if (files.empty()) assets().resolve(relPath);  // says why: missing, or a refused path
     for (const std::string& path : files) {
         if (isTooLongForAnEffect(path)) continue;  // the next root's (the generated one) instead
-        c = Mix_LoadWAV_RW(SDL_RWFromFile(path.c_str(), "rbe"), /*freesrc=*/1);
+        c = Mix_LoadWAV_RW(openForReading(path), /*freesrc=*/1);
         if (!c) warnOnce("cannot play sound " + relPath + " (" + Mix_GetError() + "); it stays silent");
         break;
     }
@@ -121,14 +122,14 @@ Mix_Chunk* MixerAudioBackend::chunk(const std::string& relPath) {
 }
 
 // Music streams from its file (Mix_Music decodes as it plays), so a track of any length costs a
-// buffer, not its decoded length; the file is opened close-on-exec, as it stays open.
+// buffer, not its decoded length.
 _Mix_Music* MixerAudioBackend::music(const std::string& relPath) {
     auto it = tracks_.find(relPath);
     if (it != tracks_.end()) return it->second;
     Mix_Music* m = nullptr;
     const std::string path = assets().resolve(relPath);
     if (!path.empty()) {
-        m = Mix_LoadMUS_RW(SDL_RWFromFile(path.c_str(), "rbe"), /*freesrc=*/1);
+        m = Mix_LoadMUS_RW(openForReading(path), /*freesrc=*/1);
         if (!m) warnOnce("cannot play music " + relPath + " (" + Mix_GetError() + "); it stays silent");
     }
     tracks_.emplace(relPath, m);
