@@ -18,6 +18,11 @@ constexpr int kFrequency = 44100;
 constexpr int kChunkBytes = 1024;  // about 23 ms of latency at 44.1 kHz
 constexpr double kLongestEffectSeconds = 30;
 
+// A gain of 0-1 (clamped) on the mixer's scale, for an effect's channel and for the music alike.
+int mixerVolume(float gain) {
+    return static_cast<int>(std::lround(MIX_MAX_VOLUME * std::clamp(gain, 0.0f, 1.0f)));
+}
+
 Uint8 panLevel(float factor) {
     return static_cast<Uint8>(std::lround(255.0f * std::clamp(factor, 0.0f, 1.0f)));
 }
@@ -155,7 +160,7 @@ void MixerAudioBackend::resumeMusic() {
 }
 
 void MixerAudioBackend::setMusicVolume(float gain) {
-    Mix_VolumeMusic(static_cast<int>(std::lround(MIX_MAX_VOLUME * std::clamp(gain, 0.0f, 1.0f))));
+    Mix_VolumeMusic(mixerVolume(gain));
 }
 
 int MixerAudioBackend::startOnFreeChannel(Mix_Chunk* c, bool loop) {
@@ -185,7 +190,7 @@ bool MixerAudioBackend::playEffect(unsigned id, const std::string& path, bool lo
     if (unsigned previous = channelOwner_[ch]) channelOfId_.erase(previous);
     channelOwner_[ch] = id;
     channelOfId_[id] = ch;
-    Mix_Volume(ch, static_cast<int>(std::lround(MIX_MAX_VOLUME * std::clamp(gain, 0.0f, 1.0f))));
+    Mix_Volume(ch, mixerVolume(gain));
     Mix_SetPanning(ch, panLevel(1.0f - pan), panLevel(1.0f + pan));  // 255/255 at pan 0: no panning effect
     return true;
 }
