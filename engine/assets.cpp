@@ -83,10 +83,9 @@ void AssetProvider::setLargestPictureSide(int pixels) {
 }
 
 std::string AssetProvider::resolvePicture(const std::string& relPath) {
-    if (!isSafeRelativePath(relPath)) return resolve(relPath);  // refused there, with its warning
-    for (const std::string& root : roots_) {
-        std::string full = root.empty() ? relPath : root + "/" + relPath;
-        if (!isRegularFile(full)) continue;
+    const std::vector<std::string> files = resolveAll(relPath);
+    if (files.empty()) return resolve(relPath);  // says why: missing, or a refused path
+    for (const std::string& full : files) {
         Size size;
         const float side = static_cast<float>(largestSide_);
         if (readPngSize(full, size) && (size.width > side || size.height > side)) {

@@ -119,7 +119,14 @@ void RenderList::build(Node* root, TextureSource& textures, const AffineTransfor
     clear();
     textures_ = &textures;
     culling_ = visible != nullptr;
-    if (visible) visible_ = *visible;
+    if (visible) {
+        visible_ = *visible;
+        // Made once a frame: countVisible clips against it whenever a polygon reaches past the edge.
+        visibleRegion_ = clip::Region({{visible_.minX(), visible_.minY()},
+                                       {visible_.maxX(), visible_.minY()},
+                                       {visible_.maxX(), visible_.maxY()},
+                                       {visible_.minX(), visible_.maxY()}});
+    }
     lastPicturePath_.clear();
     lastPictureValid_ = false;
     if (root) visit(root, Inherited{view, 255, Color3B::white()});
@@ -384,51 +391,45 @@ void RenderList::addPolygon(const Corner* corners, int count, const AffineTransf
         const Vec2 quad[4] = {p[0], p[1], p[2], p[3]};
         opaqueCover_ = coversVisible(quad);
     }
+    // One scratch polygon for every quad: the stencils' path copies it, the plain path reads it.
+    scratchPolygon_.clear();
+    for (int k = 0; k < count; ++k) scratchPolygon_.push_back({p[k].x, p[k].y, corners[k].u, corners[k].v});
     if (!stencils_.empty()) {
-        clip::Polygon poly;
-        poly.reserve(static_cast<size_t>(count));
-        for (int k = 0; k < count; ++k) poly.push_back({p[k].x, p[k].y, corners[k].u, corners[k].v});
-        addClippedPolygon(poly, color, look, visibleShare);
+        addClippedPolygon(scratchPolygon_, color, look, visibleShare);
         return;
     }
-    visiblePolygon_.clear();
-    for (int k = 0; k < count; ++k) visiblePolygon_.push_back({p[k].x, p[k].y, 0, 0});
-    countVisible(visiblePolygon_, visibleShare);
-    float twiceArea = 0;
-    for (int k = 0; k < count; ++k) {
-        const Vec2 a = p[k], b = p[(k + 1) % count];
-        twiceArea += a.x * b.y - b.x * a.y;
-    }
-    RenderCommand& cmd = commandFor(look, 0.5f * std::fabs(twiceArea));
+    addPiece(scratchPolygon_, color, look, visibleShare);
+}
+
+void RenderList::addPiece(const clip::Polygon& piece, Color4B color, const Look& look, float visibleShare) {
+    const float area = std::fabs(clip::signedArea(piece));
+    countVisible(piece, area, visibleShare);
+    RenderCommand& cmd = commandFor(look, area);
     const int base = static_cast<int>(cmd.vertexCount);
-    for (int k = 0; k < count; ++k) vertices_.push_back({p[k].x, p[k].y, color, corners[k].u, corners[k].v});
+    for (const clip::Point& p : piece) vertices_.push_back({p.x, p.y, color, p.u, p.v});
     // A fan from the first corner: the polygon is convex.
-    for (int k = 1; k + 1 < count; ++k) {
+    for (int k = 1; k + 1 < static_cast<int>(piece.size()); ++k) {
         indices_.push_back(base);
         indices_.push_back(base + k);
         indices_.push_back(base + k + 1);
     }
-    cmd.vertexCount += static_cast<uint32_t>(count);
-    cmd.indexCount += static_cast<uint32_t>(3 * (count - 2));
+    cmd.vertexCount += static_cast<uint32_t>(piece.size());
+    cmd.indexCount += static_cast<uint32_t>(3 * (piece.size() - 2));
 }
 
 // Measured against the visible area where there is one, so that what lies off screen counts as
 // little here as in what is filled.
-void RenderList::countVisible(const clip::Polygon& poly, float share) {
+void RenderList::countVisible(const clip::Polygon& poly, float area, float share) {
     bool inside = true;
     for (size_t k = 0; k < poly.size() && culling_ && inside; ++k)
         inside = poly[k].x >= visible_.minX() && poly[k].x <= visible_.maxX() &&
                  poly[k].y >= visible_.minY() && poly[k].y <= visible_.maxY();
     if (inside) {
-        visiblePixels_ += std::fabs(clip::signedArea(poly)) * share;
+        visiblePixels_ += area * share;
         return;
     }
-    const clip::Region area({{visible_.minX(), visible_.minY()},
-                             {visible_.maxX(), visible_.minY()},
-                             {visible_.maxX(), visible_.maxY()},
-                             {visible_.minX(), visible_.maxY()}});
     visibleInside_.clear();
-    clip::keepInside(poly, area, visibleInside_);
+    clip::keepInside(poly, visibleRegion_, visibleInside_);
     for (const clip::Polygon& piece : visibleInside_)
         visiblePixels_ += std::fabs(clip::signedArea(piece)) * share;
 }
@@ -441,19 +442,7 @@ void RenderList::addClippedPolygon(const clip::Polygon& poly, Color4B color, con
         clipThrough(st, scratchPieces_);
         if (scratchPieces_.empty()) return;
     }
-    for (const clip::Polygon& piece : scratchPieces_) {
-        countVisible(piece, visibleShare);
-        RenderCommand& cmd = commandFor(look, std::fabs(clip::signedArea(piece)));
-        const int base = static_cast<int>(cmd.vertexCount);
-        for (const clip::Point& p : piece) vertices_.push_back({p.x, p.y, color, p.u, p.v});
-        for (int k = 1; k + 1 < static_cast<int>(piece.size()); ++k) {
-            indices_.push_back(base);
-            indices_.push_back(base + k);
-            indices_.push_back(base + k + 1);
-        }
-        cmd.vertexCount += static_cast<uint32_t>(piece.size());
-        cmd.indexCount += static_cast<uint32_t>(3 * (piece.size() - 2));
-    }
+    for (const clip::Polygon& piece : scratchPieces_) addPiece(piece, color, look, visibleShare);
 }
 
 void RenderList::clipThrough(const Stencil& stencil, std::vector<clip::Polygon>& pieces) {

@@ -150,8 +150,11 @@ class RenderList {
     // The same for a convex polygon of 3-8 corners. Of its area, visibleShare counts as visible.
     void addPolygon(const Corner* corners, int count, const AffineTransform& world, Color4B color,
                     const Look& look, float visibleShare);
-    // Adds what of the polygon (on the output) shows: share of its area within the visible area.
-    void countVisible(const clip::Polygon& poly, float share);
+    // Appends one convex piece on the output, already through the stencils.
+    void addPiece(const clip::Polygon& piece, Color4B color, const Look& look, float visibleShare);
+    // Adds what of the polygon (on the output, of that area) shows: share of its area within the
+    // visible area.
+    void countVisible(const clip::Polygon& poly, float area, float share);
     void addClippedPolygon(const clip::Polygon& poly, Color4B color, const Look& look, float visibleShare);
     void clipThrough(const Stencil& stencil, std::vector<clip::Polygon>& pieces);
     bool outsideVisible(const Vec2* p, int count) const;
@@ -174,7 +177,8 @@ class RenderList {
     PictureTexture lastPicture_;
     bool lastPictureValid_ = false;
     std::vector<clip::Polygon> scratchPieces_, scratchNext_;
-    clip::Polygon visiblePolygon_;
+    clip::Polygon scratchPolygon_;
+    clip::Region visibleRegion_;  // visible_ as a region to clip against
     std::vector<clip::Polygon> visibleInside_;
 };
 

@@ -223,7 +223,8 @@ void Settings::load() {
     std::string error;
     const bool kept = keepCopyAside(text, error);
     warn("settings: ignored entries that are not a bool or an integer in " + path_ + ": " + skipped +
-         (kept ? " (original kept as " + path_ + ".bad)" : " (could not keep a copy: " + error + ")"));
+         (kept ? " (original kept as " + damagedCopyName(path_, 0) + ")"
+               : " (could not keep a copy: " + error + ")"));
 }
 
 // Keeps a damaged file for a human to look at instead of overwriting it unseen. A rename replaces
@@ -300,24 +301,27 @@ int Settings::getInt(const std::string& key, int def) const {
 }
 
 void Settings::setBool(const std::string& key, bool v) {
-    auto it = values_.find(key);
-    if (it != values_.end() && it->second == Value(v)) return;
-    values_[key] = v;
-    pending_.insert(key);
-    save();
+    store(key, v);
 }
 
 void Settings::setInt(const std::string& key, int v) {
+    store(key, v);
+}
+
+void Settings::store(const std::string& key, Value v) {
     auto it = values_.find(key);
-    if (it != values_.end() && it->second == Value(v)) return;
+    if (it != values_.end() && it->second == v) return;
     values_[key] = v;
-    pending_.insert(key);
-    save();
+    saveChanged(key);
 }
 
 // Marked as changed, so the merge with what is stored does not bring the entry back.
 void Settings::remove(const std::string& key) {
     if (values_.erase(key) == 0) return;
+    saveChanged(key);
+}
+
+void Settings::saveChanged(const std::string& key) {
     pending_.insert(key);
     save();
 }

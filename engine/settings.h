@@ -45,6 +45,8 @@ class Settings {
     bool keepCopyAside(const std::string& text, std::string& error);
     void mergeStoredEntries();
     void save();
+    void store(const std::string& key, Value v);  // unless the key holds v already
+    void saveChanged(const std::string& key);
     std::string dir_, path_;
     std::map<std::string, Value> values_;
     std::set<std::string> pending_;      // keys changed since the last successful save

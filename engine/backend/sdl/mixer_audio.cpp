@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "engine/assets.h"
+#include "engine/backend/sdl/sdl_files.h"
 
 namespace eng::sdl {
 namespace {
@@ -16,6 +17,11 @@ namespace {
 constexpr int kFrequency = 44100;
 constexpr int kChunkBytes = 1024;  // about 23 ms of latency at 44.1 kHz
 constexpr double kLongestEffectSeconds = 30;
+
+// A gain of 0-1 (clamped) on the mixer's scale, for an effect's channel and for the music alike.
+int mixerVolume(float gain) {
+    return static_cast<int>(std::lround(MIX_MAX_VOLUME * std::clamp(gain, 0.0f, 1.0f)));
+}
 
 Uint8 panLevel(float factor) {
     return static_cast<Uint8>(std::lround(255.0f * std::clamp(factor, 0.0f, 1.0f)));
@@ -64,7 +70,7 @@ bool openDevice(bool& oggDecoder, std::string& why) {
 // without decoding it; a file whose length is not known is left to the decoder, which says why
 // when it cannot read it.
 bool isTooLongForAnEffect(const std::string& path) {
-    Mix_Music* probe = Mix_LoadMUS_RW(SDL_RWFromFile(path.c_str(), "rbe"), /*freesrc=*/1);
+    Mix_Music* probe = Mix_LoadMUS_RW(openForReading(path), /*freesrc=*/1);
     if (!probe) return false;
     const double seconds = Mix_MusicDuration(probe);
     Mix_FreeMusic(probe);
@@ -112,7 +118,7 @@ Mix_Chunk* MixerAudioBackend::chunk(const std::string& relPath) {
     if (files.empty()) assets().resolve(relPath);  // says why: missing, or a refused path
     for (const std::string& path : files) {
         if (isTooLongForAnEffect(path)) continue;  // the next root's (the generated one) instead
-        c = Mix_LoadWAV_RW(SDL_RWFromFile(path.c_str(), "rbe"), /*freesrc=*/1);
+        c = Mix_LoadWAV_RW(openForReading(path), /*freesrc=*/1);
         if (!c) warnOnce("cannot play sound " + relPath + " (" + Mix_GetError() + "); it stays silent");
         break;
     }
@@ -121,14 +127,14 @@ Mix_Chunk* MixerAudioBackend::chunk(const std::string& relPath) {
 }
 
 // Music streams from its file (Mix_Music decodes as it plays), so a track of any length costs a
-// buffer, not its decoded length; the file is opened close-on-exec, as it stays open.
+// buffer, not its decoded length.
 _Mix_Music* MixerAudioBackend::music(const std::string& relPath) {
     auto it = tracks_.find(relPath);
     if (it != tracks_.end()) return it->second;
     Mix_Music* m = nullptr;
     const std::string path = assets().resolve(relPath);
     if (!path.empty()) {
-        m = Mix_LoadMUS_RW(SDL_RWFromFile(path.c_str(), "rbe"), /*freesrc=*/1);
+        m = Mix_LoadMUS_RW(openForReading(path), /*freesrc=*/1);
         if (!m) warnOnce("cannot play music " + relPath + " (" + Mix_GetError() + "); it stays silent");
     }
     tracks_.emplace(relPath, m);
@@ -154,7 +160,7 @@ void MixerAudioBackend::resumeMusic() {
 }
 
 void MixerAudioBackend::setMusicVolume(float gain) {
-    Mix_VolumeMusic(static_cast<int>(std::lround(MIX_MAX_VOLUME * std::clamp(gain, 0.0f, 1.0f))));
+    Mix_VolumeMusic(mixerVolume(gain));
 }
 
 int MixerAudioBackend::startOnFreeChannel(Mix_Chunk* c, bool loop) {
@@ -184,7 +190,7 @@ bool MixerAudioBackend::playEffect(unsigned id, const std::string& path, bool lo
     if (unsigned previous = channelOwner_[ch]) channelOfId_.erase(previous);
     channelOwner_[ch] = id;
     channelOfId_[id] = ch;
-    Mix_Volume(ch, static_cast<int>(std::lround(MIX_MAX_VOLUME * std::clamp(gain, 0.0f, 1.0f))));
+    Mix_Volume(ch, mixerVolume(gain));
     Mix_SetPanning(ch, panLevel(1.0f - pan), panLevel(1.0f + pan));  // 255/255 at pan 0: no panning effect
     return true;
 }

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/backend/sdl/sdl_files.h"
+
 namespace eng::sdl {
 namespace {
 
@@ -15,8 +17,8 @@ namespace {
 // headers, and a BMP, GIF, JPEG, QOI or SVG file claiming a huge size would take gigabytes (or crash
 // the SVG reader) if it were decoded by content.
 SDL_Surface* loadPng(const std::string& path) {
-    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rbe");  // close-on-exec: a browser started later
-    if (!rw) return nullptr;                              // must not inherit it
+    SDL_RWops* rw = openForReading(path);
+    if (!rw) return nullptr;
     SDL_Surface* surface = IMG_isPNG(rw) ? IMG_LoadPNG_RW(rw) : nullptr;
     SDL_RWclose(rw);
     return surface;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/assets.h"
+#include "engine/backend/sdl/sdl_files.h"
 
 namespace eng::sdl {
 
@@ -18,9 +19,7 @@ TTF_Font* FontCache::get(const std::string& relPath, int pointSize) {
     TTF_Font* font = nullptr;
     const std::string path = assets().resolve(relPath);  // warns when missing
     if (!path.empty()) {
-        // A font stays open while it is used; close-on-exec keeps it out of programs the game
-        // starts (the web opener).
-        font = TTF_OpenFontRW(SDL_RWFromFile(path.c_str(), "rbe"), /*freesrc=*/1, pointSize);
+        font = TTF_OpenFontRW(openForReading(path), /*freesrc=*/1, pointSize);
         if (!font)
             warnOnce("cannot open font " + relPath + " (" + TTF_GetError() + "); its labels stay blank");
     }
