@@ -17,7 +17,6 @@ const eng::Vec2 kContinue{530, 424};
 const eng::Vec2 kMusicSwitch{570, 324};
 const eng::Vec2 kSoundSwitch{710, 324};
 const eng::Vec2 kExit{750, 424};
-const eng::Vec2 kPauseButton{1225, 712};
 
 class ScenarioFramePause : public ScenarioFixture {
   protected:

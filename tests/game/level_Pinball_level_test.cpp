@@ -24,7 +24,6 @@ namespace {
 
 using Level = Pinball_level;
 const char* const kKey = "PINBALL_LEVEL_score";
-const eng::Vec2 kPauseButton{1225, 712};
 const eng::Vec2 kContinue{530, 424};
 const eng::Vec2 kBesideMenu{200, 150};  // on no button of the pause menu
 const eng::Vec2 kLaunchTouch{640, 300};

@@ -22,7 +22,6 @@ namespace {
 
 using Level = kastr_level;
 const char* const kKey = "KASTR_LEVEL_score";
-const eng::Vec2 kPauseButton{1225, 712};
 const eng::Vec2 kMenuContinue{530, 424};
 const eng::Vec2 kMenuReplay{640, 464};
 const eng::Vec2 kMenuExit{750, 424};

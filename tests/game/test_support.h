@@ -61,6 +61,8 @@ class ScenarioFixture : public ::testing::Test {
     static constexpr PauseWay kPauseWays[] = {PauseWay::Button, PauseWay::BackKey, PauseWay::Background};
     static const char* name(PauseWay how);
     void pauseBy(PauseWay how);
+    // Every mini-game's pause button, at the top right of its frame.
+    static constexpr eng::Vec2 kPauseButton{1225, 712};
 
     // ---- scenes ----
     // An empty scene stands in for the level list; mini-game i is pushed over it, as the level
