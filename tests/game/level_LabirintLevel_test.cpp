@@ -32,7 +32,6 @@ using eng::Vec2;
 using Maze = LabirintMaze;
 
 const char* const kKey = "LABIRINT_LEVEL_score";
-const Vec2 kMenuContinue{530, 424};
 constexpr int kParked = -100;  // a cheese cell no run can ever compute
 
 struct Cell {
