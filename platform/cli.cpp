@@ -69,15 +69,11 @@ bool requireNonEmpty(const std::string& v, std::string& why) {
     return false;
 }
 
-bool applyScript(Options& o, const std::string& v, std::string& why) {
+// A flag whose value is kept as given, as long as it is not empty.
+template <std::string Options::*field>
+bool applyNonEmpty(Options& o, const std::string& v, std::string& why) {
     if (!requireNonEmpty(v, why)) return false;
-    o.scriptPath = v;
-    return true;
-}
-
-bool applyDataDir(Options& o, const std::string& v, std::string& why) {
-    if (!requireNonEmpty(v, why)) return false;
-    o.dataDir = v;
+    o.*field = v;
     return true;
 }
 
@@ -104,23 +100,10 @@ bool applyMonkey(Options& o, const std::string& v, std::string& why) {
     return true;
 }
 
-bool applyHeadless(Options& o, const std::string&, std::string&) {
-    o.headless = true;
-    return true;
-}
-
-bool applyFullscreen(Options& o, const std::string&, std::string&) {
-    o.fullscreen = true;
-    return true;
-}
-
-bool applyMute(Options& o, const std::string&, std::string&) {
-    o.mute = true;
-    return true;
-}
-
-bool applyNoHints(Options& o, const std::string&, std::string&) {
-    o.noHints = true;
+// A flag without a value that switches one option on.
+template <bool Options::*field>
+bool applySwitchOn(Options& o, const std::string&, std::string&) {
+    o.*field = true;
     return true;
 }
 
@@ -160,22 +143,15 @@ bool applyChildLockChoice(Options& o, const std::string& v, std::string& why) {
     return true;
 }
 
-bool parseVolume(const std::string& v, std::optional<int>& out, std::string& why) {
+template <std::optional<int> Options::*field>
+bool applyVolume(Options& o, const std::string& v, std::string& why) {
     int n = 0;
     if (!parseUnsigned(v, n) || n > 100) {
         why = eng::fill(eng::tr("'{value}' is not a volume 0-100"), {{"value", v}});
         return false;
     }
-    out = n;
+    o.*field = n;
     return true;
-}
-
-bool applyMusicVolume(Options& o, const std::string& v, std::string& why) {
-    return parseVolume(v, o.musicVolume, why);
-}
-
-bool applySoundVolume(Options& o, const std::string& v, std::string& why) {
-    return parseVolume(v, o.soundVolume, why);
 }
 
 struct Flag {
@@ -188,18 +164,18 @@ struct Flag {
 const Flag kFlags[] = {
     {"--level", "N", applyLevel},
     {"--seed", "S", applySeed},
-    {"--headless", nullptr, applyHeadless},
-    {"--script", "FILE", applyScript},
-    {"--data-dir", "DIR", applyDataDir},
+    {"--headless", nullptr, applySwitchOn<&Options::headless>},
+    {"--script", "FILE", applyNonEmpty<&Options::scriptPath>},
+    {"--data-dir", "DIR", applyNonEmpty<&Options::dataDir>},
     {"--resources", "DIR", applyResources},
     {"--window", "WxH", applyWindow},
-    {"--fullscreen", nullptr, applyFullscreen},
-    {"--mute", nullptr, applyMute},
-    {"--no-hints", nullptr, applyNoHints},
+    {"--fullscreen", nullptr, applySwitchOn<&Options::fullscreen>},
+    {"--mute", nullptr, applySwitchOn<&Options::mute>},
+    {"--no-hints", nullptr, applySwitchOn<&Options::noHints>},
     {"--monkey", "SECONDS", applyMonkey},
     {"--child-lock", "on|off", applyChildLockChoice, applyChildLockForThisRun},
-    {"--music-volume", "N", applyMusicVolume},
-    {"--sound-volume", "N", applySoundVolume},
+    {"--music-volume", "N", applyVolume<&Options::musicVolume>},
+    {"--sound-volume", "N", applyVolume<&Options::soundVolume>},
     {"--daily-minutes", "N|off", applyDailyMinutes},
 };
 

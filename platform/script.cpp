@@ -80,6 +80,11 @@ bool endsWithPng(const std::string& path) {
     return ext == ".png";
 }
 
+// Screenshot and dump keep their file names beside the commands, in ParsedScript::paths.
+bool namesAFile(CommandKind kind) {
+    return kind == CommandKind::Screenshot || kind == CommandKind::Dump;
+}
+
 LineParse ok(Command c, std::string path = "") {
     return LineParse{c, std::move(path), ""};
 }
@@ -251,8 +256,7 @@ uint64_t framesForSeconds(double seconds) {
 
 const std::string& ParsedScript::pathOf(const Command& c) const {
     static const std::string kNoPath;
-    const bool names = c.kind == CommandKind::Screenshot || c.kind == CommandKind::Dump;
-    return names && c.path < paths.size() ? paths[c.path] : kNoPath;
+    return namesAFile(c.kind) && c.path < paths.size() ? paths[c.path] : kNoPath;
 }
 
 ParsedScript parseScript(const std::string& text) {
@@ -279,7 +283,7 @@ ParsedScript parseScript(const std::string& text) {
         totalWait += p.command->frames;
         if (totalWait > kMaxWaitFrames) return fail(lineNo, "waits add up to more than 100000000 frames");
         p.command->line = lineNo;
-        if (p.command->kind == CommandKind::Screenshot || p.command->kind == CommandKind::Dump) {
+        if (namesAFile(p.command->kind)) {
             p.command->path = static_cast<uint32_t>(out.paths.size());
             out.paths.push_back(std::move(p.path));
         }

@@ -9,9 +9,6 @@
 
 namespace {
 
-const eng::Vec2 kContinue{530, 424};
-const eng::Vec2 kReplay{640, 464};
-const eng::Vec2 kExit{750, 424};
 const eng::Vec2 kSound{710, 324};
 const eng::Vec2 kBesideButtons{640, 150};
 
@@ -29,7 +26,7 @@ class ScenarioPauseMenu : public ScenarioFixture {
 TEST_F(ScenarioPauseMenu, ReplayBuildsAFreshGameOverTheSameList) {
     LevelLayer* l = pausedLevel();
     l->score = 42;
-    tap(kReplay.x, kReplay.y);
+    tap(kMenuReplay.x, kMenuReplay.y);
     step();
     LevelLayer* fresh = level();
     ASSERT_NE(fresh, nullptr);
@@ -44,7 +41,7 @@ TEST_F(ScenarioPauseMenu, ReplayBuildsAFreshGameOverTheSameList) {
 
 TEST_F(ScenarioPauseMenu, ExitPopsBackToTheList) {
     pausedLevel();
-    tap(kExit.x, kExit.y);
+    tap(kMenuExit.x, kMenuExit.y);
     step(10);
     EXPECT_EQ(runningScene(), baseScene());
     EXPECT_EQ(eng::director().sceneStack().size(), 1u);
@@ -58,7 +55,7 @@ TEST_F(ScenarioPauseMenu, SoundSwitchIsStoredAndSilencesLaterEffects) {
     tap(kSound.x, kSound.y);
     EXPECT_FALSE(isSoundOn);
     EXPECT_TRUE(l->menu->cross_sound->isVisible());
-    tap(kReplay.x, kReplay.y);  // play again sounds "item1" only while sound is on
+    tap(kMenuReplay.x, kMenuReplay.y);  // play again sounds "item1" only while sound is on
     EXPECT_EQ(countEffect("item1"), 0);
 }
 
@@ -87,16 +84,17 @@ TEST_P(ScenarioPauseMenuPress, ActsOnlyWhenTheTouchEndsOnTheButtonItBeganOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Presses, ScenarioPauseMenuPress,
-                         ::testing::Values(PressRow{"ContinueOnContinue", kContinue, kContinue, true},
-                                           PressRow{"ContinueOnExit", kContinue, kExit, false},
-                                           PressRow{"ExitOnContinue", kExit, kContinue, false},
-                                           PressRow{"ReplayBeside", kReplay, kBesideButtons, false},
-                                           PressRow{"BesideOnContinue", kBesideButtons, kContinue, false}),
+                         ::testing::Values(PressRow{"ContinueOnContinue", kMenuContinue, kMenuContinue, true},
+                                           PressRow{"ContinueOnExit", kMenuContinue, kMenuExit, false},
+                                           PressRow{"ExitOnContinue", kMenuExit, kMenuContinue, false},
+                                           PressRow{"ReplayBeside", kMenuReplay, kBesideButtons, false},
+                                           PressRow{"BesideOnContinue", kBesideButtons, kMenuContinue,
+                                                    false}),
                          [](const ::testing::TestParamInfo<PressRow>& p) { return p.param.name; });
 
 TEST_F(ScenarioPauseMenu, PressedButtonShrinksUntilReleased) {
     LevelLayer* l = pausedLevel();
-    down(kExit.x, kExit.y);
+    down(kMenuExit.x, kMenuExit.y);
     EXPECT_FLOAT_EQ(l->menu->but_exit->scale(), 0.7f);
     EXPECT_EQ(l->menu->pressed, Menu1::kExit);
     up(kBesideButtons.x, kBesideButtons.y);

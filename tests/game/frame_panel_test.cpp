@@ -14,10 +14,6 @@
 
 namespace {
 
-const eng::Vec2 kNext{520, 224};
-const eng::Vec2 kReplay{640, 224};
-const eng::Vec2 kExit{760, 224};
-
 class ScenarioPanel : public ScenarioFixture {
   protected:
     // Mini-game `index` ends with `score` points over a stored best of `best` (< 0: none stored).
@@ -139,7 +135,7 @@ TEST_F(ScenarioPanel, BannerDropsInTwoSecondsAfterTheDigits) {
 TEST_F(ScenarioPanel, TouchesBeforeThePopUpEndsAreIgnored) {
     LevelLayer* l = endWith(2, 1);
     stepSeconds(0.3f);
-    tap(kNext.x, kNext.y);
+    tap(kPanelNext.x, kPanelNext.y);
     step();
     EXPECT_EQ(level(), l);
     EXPECT_EQ(l->panel->pressed, -1);
@@ -148,7 +144,7 @@ TEST_F(ScenarioPanel, TouchesBeforeThePopUpEndsAreIgnored) {
 TEST_F(ScenarioPanel, NextFromTheLastMiniGameLeadsToTheFirst) {
     endWith(14, 1);
     stepSeconds(0.7f);
-    tap(kNext.x, kNext.y);
+    tap(kPanelNext.x, kPanelNext.y);
     step();
     LevelLayer* next = level();
     ASSERT_NE(next, nullptr);
@@ -164,7 +160,7 @@ TEST_F(ScenarioPanel, NextFromTheLastMiniGameLeadsToTheFirst) {
 TEST_F(ScenarioPanel, ReplayStartsTheSameMiniGameAfresh) {
     endWith(5, 3);
     stepSeconds(0.7f);
-    tap(kReplay.x, kReplay.y);
+    tap(kPanelReplay.x, kPanelReplay.y);
     step();
     ASSERT_NE(level(), nullptr);
     EXPECT_EQ(level()->levelIndex(), 5);
@@ -176,7 +172,7 @@ TEST_F(ScenarioPanel, ReplayStartsTheSameMiniGameAfresh) {
 TEST_F(ScenarioPanel, ExitPopsBackToTheList) {
     endWith(3, 3);
     stepSeconds(0.7f);
-    tap(kExit.x, kExit.y);
+    tap(kPanelExit.x, kPanelExit.y);
     step(5);
     EXPECT_EQ(runningScene(), baseScene());
     EXPECT_EQ(eng::director().sceneStack().size(), 1u);
@@ -186,10 +182,10 @@ TEST_F(ScenarioPanel, ExitPopsBackToTheList) {
 TEST_F(ScenarioPanel, PressOnOneButtonReleasedOnAnotherDoesNothing) {
     LevelLayer* l = endWith(2, 1);
     stepSeconds(1.2f);
-    down(kNext.x, kNext.y);
+    down(kPanelNext.x, kPanelNext.y);
     EXPECT_EQ(l->panel->pressed, 1);
     EXPECT_FLOAT_EQ(l->panel->but_next->scale(), 0.7f);
-    up(kReplay.x, kReplay.y);
+    up(kPanelReplay.x, kPanelReplay.y);
     step();
     EXPECT_EQ(level(), l);
     EXPECT_EQ(l->panel->pressed, -1);

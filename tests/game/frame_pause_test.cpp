@@ -13,11 +13,8 @@
 namespace {
 
 // Design-space centres of the pause menu's buttons (the menu sits at (640, 384)).
-const eng::Vec2 kContinue{530, 424};
 const eng::Vec2 kMusicSwitch{570, 324};
 const eng::Vec2 kSoundSwitch{710, 324};
-const eng::Vec2 kExit{750, 424};
-const eng::Vec2 kPauseButton{1225, 712};
 
 class ScenarioFramePause : public ScenarioFixture {
   protected:
@@ -57,7 +54,7 @@ TEST_F(ScenarioFramePause, PauseButtonThenContinue) {
     stepSeconds(0.6f);
     EXPECT_FLOAT_EQ(l->menu->scale(), 1);
 
-    tap(kContinue.x, kContinue.y);
+    tap(kMenuContinue.x, kMenuContinue.y);
     expectPlaying(l);
     EXPECT_EQ(musicState(), eng::PlayState::Playing);
     EXPECT_EQ(musicName(), "ExoticCruising");
@@ -82,7 +79,7 @@ TEST_F(ScenarioFramePause, PausedLoopsResumeOnlyWhileTheGameStillWantsThem) {
     stepSeconds(0.6f);
     tap(kSoundSwitch.x, kSoundSwitch.y);
     EXPECT_FALSE(isSoundOn);
-    tap(kContinue.x, kContinue.y);
+    tap(kMenuContinue.x, kMenuContinue.y);
     expectPlaying(l);
     EXPECT_EQ(effectState(kept), eng::PlayState::Paused);
     isSoundOn = true;
@@ -90,7 +87,7 @@ TEST_F(ScenarioFramePause, PausedLoopsResumeOnlyWhileTheGameStillWantsThem) {
     const unsigned left = PlaySound("sup", true);
     back();
     stepSeconds(0.6f);
-    tap(kExit.x, kExit.y);
+    tap(kMenuExit.x, kMenuExit.y);
     step();
     LevelLayer* next = pushLevel(2);
     step();
@@ -116,7 +113,7 @@ TEST_F(ScenarioFramePause, LoopComesBackWhenSoundIsSwitchedOnAgain) {
         tap(kSoundSwitch.x, kSoundSwitch.y);
         EXPECT_FALSE(isSoundOn);
         if (offForAWhile) {
-            tap(kContinue.x, kContinue.y);
+            tap(kMenuContinue.x, kMenuContinue.y);
             stepSeconds(1);
             EXPECT_EQ(effectState(soup), eng::PlayState::Paused);
             tap(kPauseButton.x, kPauseButton.y);
@@ -125,7 +122,7 @@ TEST_F(ScenarioFramePause, LoopComesBackWhenSoundIsSwitchedOnAgain) {
         tap(kSoundSwitch.x, kSoundSwitch.y);
         EXPECT_TRUE(isSoundOn);
         EXPECT_EQ(effectState(soup), eng::PlayState::Paused);  // the game is still paused
-        tap(kContinue.x, kContinue.y);
+        tap(kMenuContinue.x, kMenuContinue.y);
         expectPlaying(l);
         EXPECT_EQ(effectState(soup), eng::PlayState::Playing);
         TearDown();
@@ -140,7 +137,7 @@ TEST_F(ScenarioFramePause, BackgroundDuringPlayKeepsLoopsSilentUntilContinue) {
     foreground();
     stepSeconds(1);
     EXPECT_EQ(effectState(loop), eng::PlayState::Paused);
-    tap(kContinue.x, kContinue.y);
+    tap(kMenuContinue.x, kMenuContinue.y);
     expectPlaying(l);
     EXPECT_EQ(effectState(loop), eng::PlayState::Playing);
 }
@@ -201,7 +198,7 @@ TEST_F(ScenarioFramePause, BackgroundDuringPlayComesBackPausedWithMusicSilent) {
     expectPausedBehindMenu(l);
     EXPECT_EQ(musicState(), eng::PlayState::Paused);
 
-    tap(kContinue.x, kContinue.y);
+    tap(kMenuContinue.x, kMenuContinue.y);
     expectPlaying(l);
     EXPECT_EQ(musicState(), eng::PlayState::Playing);
 }
@@ -241,7 +238,7 @@ TEST_P(ScenarioFramePauseWorld, WorldSpeedFollowsThePause) {
     background();
     EXPECT_EQ(world->speed(), 0);
     foreground();
-    tap(kContinue.x, kContinue.y);
+    tap(kMenuContinue.x, kMenuContinue.y);
     expectPlaying(l);
     EXPECT_EQ(world->speed(), row.speed);
 }

@@ -27,7 +27,6 @@ namespace {
 
 const eng::Vec2 kNeutral{640, 745};  // the top edge by the counter: no game object answers here
 const eng::Vec2 kClockCentre{640, 384};
-const eng::Vec2 kMenuContinue{530, 424};
 
 bool near(eng::Vec2 a, eng::Vec2 b, float tolerance = 1) {
     return std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance;

@@ -22,7 +22,6 @@ using eng::Vec2;
 constexpr float kSheepLine = 133;
 constexpr float kRamLine = 173;
 constexpr Vec2 kStart{640, 568};
-constexpr Vec2 kPauseButton{1225, 712};
 constexpr float kFarLeft = -1200;  // out of the saucer's reach for the length of a test
 
 class ScenarioAlienAttack : public ScenarioFixture {

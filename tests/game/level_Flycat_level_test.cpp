@@ -26,7 +26,6 @@ const char* const kKey = "FLYCAT_LEVEL_score";
 const eng::Vec2 kCatStart{400, 474};
 const eng::Vec2 kLeftHalf{300, 300};
 const eng::Vec2 kRightHalf{900, 300};
-const eng::Vec2 kContinue{530, 424};  // the pause menu's continue button
 constexpr float kLayerStartY[Level::kLayers] = {424, 184, 254, -124, -824, -824};
 constexpr int kLayerFactor[Level::kLayers] = {1, 2, 3, 4, 5, 5};
 constexpr float kSeaTopLimit = 376;
@@ -667,7 +666,7 @@ TEST_F(ScenarioFlycat, APauseWhileSteeringStopsTheSteering) {
         // The finger comes up on the menu, which the level never hears of.
         stepSeconds(0.5f);
         up(640, 300);
-        tap(kContinue.x, kContinue.y);
+        tap(kMenuContinue.x, kMenuContinue.y);
         ASSERT_FALSE(l->menu->isVisible());
 
         // The cat levels out where it is; the world stands.

@@ -32,8 +32,6 @@ using eng::Vec2;
 using Maze = LabirintMaze;
 
 const char* const kKey = "LABIRINT_LEVEL_score";
-const Vec2 kPauseButton{1225, 712};
-const Vec2 kMenuContinue{530, 424};
 constexpr int kParked = -100;  // a cheese cell no run can ever compute
 
 struct Cell {

@@ -24,8 +24,6 @@ namespace {
 
 using Level = Pinball_level;
 const char* const kKey = "PINBALL_LEVEL_score";
-const eng::Vec2 kPauseButton{1225, 712};
-const eng::Vec2 kContinue{530, 424};
 const eng::Vec2 kBesideMenu{200, 150};  // on no button of the pause menu
 const eng::Vec2 kLaunchTouch{640, 300};
 constexpr float kBallRadius = 42;
@@ -600,7 +598,7 @@ TEST_F(ScenarioPinballPause, TouchesBehindThePauseMenuLaunchNothing) {
         stepSeconds(2);
         EXPECT_FALSE(l->pin_started);
         EXPECT_FALSE(enabled(l, 0));
-        tap(kContinue.x, kContinue.y);
+        tap(kMenuContinue.x, kMenuContinue.y);
         ASSERT_FALSE(l->menu->isVisible());
         stepSeconds(1);
         EXPECT_FALSE(l->pin_started) << "the continue tap is the menu's, not a launch";
@@ -626,7 +624,7 @@ TEST_F(ScenarioPinballPause, ThePauseMenuHoldsTheLaunchTimerAndTheWorld) {
         EXPECT_FALSE(enabled(l, 1));
         EXPECT_EQ(l->launch_count, 1);
         EXPECT_EQ(l->post->y(), -200);
-        tap(kContinue.x, kContinue.y);
+        tap(kMenuContinue.x, kMenuContinue.y);
         ASSERT_FALSE(l->menu->isVisible());
         EXPECT_EQ(runningScene()->physicsWorld()->speed(), 2);
         // The rest of the first half second runs now; then the launch goes on as before.

@@ -25,8 +25,6 @@ namespace {
 
 using Level = Skakalka_level;
 const char* const kKey = "SKAKALKA_LEVEL_score";
-const eng::Vec2 kPauseButton{1225, 712};
-const eng::Vec2 kMenuContinue{530, 424};
 const eng::Vec2 kAway{900, 200};    // anywhere but the pause button makes the character jump
 constexpr float kRopeHeight = 240;  // skak.png
 

@@ -27,10 +27,6 @@ using Level = TuchkyLevel;
 using eng::Vec2;
 
 const char* const kKey = "TUCHKY_LEVEL_score";
-const Vec2 kPauseButton{1225, 712};
-const Vec2 kMenuContinue{530, 424};
-const Vec2 kMenuReplay{640, 464};
-const Vec2 kMenuExit{750, 424};
 const Vec2 kSky{640, 300};  // under both clouds' rows, above the meadow
 constexpr float kTick = 1.0f / 48;
 

@@ -24,7 +24,6 @@ namespace {
 
 using Level = hamel_level;
 const char* const kKey = "HAMEL_LEVEL_score";
-const eng::Vec2 kPauseButton{1225, 712};
 constexpr int kNoMoreInsects = 1000000;  // insect_wait that keeps add_muha out of a test
 
 // Clockwise rotation by deg, as node rotations turn.

@@ -22,13 +22,6 @@ namespace {
 
 using Level = kastr_level;
 const char* const kKey = "KASTR_LEVEL_score";
-const eng::Vec2 kPauseButton{1225, 712};
-const eng::Vec2 kMenuContinue{530, 424};
-const eng::Vec2 kMenuReplay{640, 464};
-const eng::Vec2 kMenuExit{750, 424};
-const eng::Vec2 kPanelNext{520, 224};
-const eng::Vec2 kPanelReplay{640, 224};
-const eng::Vec2 kPanelExit{760, 224};
 const eng::Vec2 kAway{640, 600};  // on neither the board nor a button
 
 class ScenarioKastr : public ScenarioFixture {

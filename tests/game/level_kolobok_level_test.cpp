@@ -21,7 +21,6 @@ namespace {
 
 using Level = kolobok_level;
 const char* const kKey = "KOLOBOK_LEVEL_score";
-const eng::Vec2 kPauseButton{1225, 712};
 const eng::Vec2 kContinue{640 - 110, 384 + 40};
 const eng::Vec2 kAnywhere{640, 300};
 constexpr int kTicksPerGame = 2377;  // the last one ends it

@@ -22,7 +22,6 @@ namespace {
 
 using Level = puzyr_level;
 const char* const kKey = "PUZYR_LEVEL_score";
-const eng::Vec2 kPauseButton{1225, 712};
 const eng::Vec2 kContinueButton{640 - 110, 384 + 40};
 const eng::Vec2 kReplayButton{640, 384 + 80};
 const eng::Vec2 kNeutral{640, 200};  // no candy is there when play starts

@@ -26,8 +26,6 @@ namespace {
 constexpr int kHamel = 12;  // a 20 s clock game that starts with a tap
 constexpr int kBegemot = 2;
 const eng::Vec2 kStartTap{640, 700};
-const eng::Vec2 kPauseButton{1225, 712};
-const eng::Vec2 kPanelNext{520, 224};
 const eng::Vec2 kGrownUpButton{1210, 62};
 const eng::Vec2 kCloseButton{1220, 706};
 const eng::Vec2 kStripCentre{640, 384};

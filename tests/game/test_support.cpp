@@ -109,8 +109,7 @@ const char* ScenarioFixture::name(PauseWay how) {
 }
 
 void ScenarioFixture::pauseBy(PauseWay how) {
-    const eng::Vec2 pauseButton{1225, 712};
-    if (how == PauseWay::Button) tap(pauseButton.x, pauseButton.y);
+    if (how == PauseWay::Button) tap(kPauseButton.x, kPauseButton.y);
     if (how == PauseWay::BackKey) back();
     if (how == PauseWay::Background) {
         background();

@@ -27,6 +27,16 @@
 #include "engine/sprite.h"
 #include "frame/LevelLayer.h"
 
+// Where every mini-game's frame puts its buttons, in design units: the pause button at the top
+// right, the pause menu's (the menu sits at (640, 384)) and the score panel's.
+inline constexpr eng::Vec2 kPauseButton{1225, 712};
+inline constexpr eng::Vec2 kMenuContinue{530, 424};
+inline constexpr eng::Vec2 kMenuReplay{640, 464};
+inline constexpr eng::Vec2 kMenuExit{750, 424};
+inline constexpr eng::Vec2 kPanelNext{520, 224};
+inline constexpr eng::Vec2 kPanelReplay{640, 224};
+inline constexpr eng::Vec2 kPanelExit{760, 224};
+
 class ScenarioFixture : public ::testing::Test {
   protected:
     static constexpr float kFrame = 1.0f / 60;

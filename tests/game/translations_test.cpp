@@ -78,8 +78,10 @@ std::multiset<std::string> placeholders(const std::string& text) {
     return names;
 }
 
-std::vector<std::string> languages() {
-    std::ifstream in(std::string(TM_SOURCE_DIR) + "/po/LINGUAS");
+// The names a gettext list in po/ holds (LINGUAS, POTFILES): one a line, blank lines and
+// comments skipped.
+std::vector<std::string> listedIn(const std::string& list) {
+    std::ifstream in(fs::path(TM_SOURCE_DIR) / "po" / list);
     std::vector<std::string> out;
     for (std::string line; std::getline(in, line);)
         if (!line.empty() && line[0] != '#') out.push_back(line);
@@ -115,7 +117,7 @@ TEST_P(TranslationsTest, EveryTextIsTranslatedWithItsPlaceholders) {
         << lang << " names a font the pack lacks: " << *font;
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryLanguage, TranslationsTest, ::testing::ValuesIn(languages()),
+INSTANTIATE_TEST_SUITE_P(EveryLanguage, TranslationsTest, ::testing::ValuesIn(listedIn("LINGUAS")),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 // The template must hold what the sources mark today, or new texts would silently stay English.
@@ -125,9 +127,7 @@ TEST(BinaryTranslations, TheTemplateHoldsEveryMarkedText) {
     std::vector<std::string> args = {"--from-code=UTF-8",   "--keyword=tr:1",          "--keyword=tr:1c,2",
                                      "--keyword=TR_NOOP:1", "--keyword=TRC_NOOP:1c,2", "-o",
                                      fresh.string()};
-    std::ifstream list(std::string(TM_SOURCE_DIR) + "/po/POTFILES");
-    for (std::string line; std::getline(list, line);)
-        if (!line.empty() && line[0] != '#') args.push_back(line);
+    for (const std::string& source : listedIn("POTFILES")) args.push_back(source);
     const binary_test::RunResult r = binary_test::runProgram("xgettext", args, TM_SOURCE_DIR);
     ASSERT_EQ(r.status, 0) << r.err << " (xgettext is in the Debian package gettext)";
     auto key = [](const Entry& e) { return e.context + "\x04" + e.msgid; };
