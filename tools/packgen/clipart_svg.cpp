@@ -118,8 +118,9 @@ paint::Colour tinted(paint::Colour c, const Rgba& tint) {
     return paint::mix(c, t, tint.a / 255.f);
 }
 
-// Cairo keeps premultiplied native-endian ARGB; the picture is straight RGBA.
-void layOver(cairo_surface_t* surface, bool mirror, const ClipArt* art, Image& img) {
+// Cairo keeps premultiplied native-endian ARGB; the picture is straight RGBA. `tint` null: the
+// drawing's own colours.
+void layOver(cairo_surface_t* surface, bool mirror, const Rgba* tint, Image& img) {
     cairo_surface_flush(surface);
     const unsigned char* data = cairo_image_surface_get_data(surface);
     int stride = cairo_image_surface_get_stride(surface);
@@ -131,50 +132,69 @@ void layOver(cairo_surface_t* surface, bool mirror, const ClipArt* art, Image& i
             if (a <= 0) continue;
             paint::Colour c{float((px >> 16) & 0xff) * 255.f / a, float((px >> 8) & 0xff) * 255.f / a,
                             float(px & 0xff) * 255.f / a, a};
-            if (art && art->tinted) c = tinted(c, art->tint);
+            if (tint) c = tinted(c, *tint);
             paint::blendPixel(img.at(x, y), c, 1.f);
         }
     }
 }
 
-}  // namespace
+using Handle = std::unique_ptr<RsvgHandle, HandleDeleter>;
 
-std::string drawClipArt(const ClipArt& art, const std::string& folder, Image& img) {
-    std::string file = folder + "/" + art.svg;
+// Sizes in pixels assume 96 dots per inch. "" or why the file cannot be read.
+std::string openDrawing(const std::string& file, Handle* handle) {
     GError* e = nullptr;
-    std::unique_ptr<RsvgHandle, HandleDeleter> handle(rsvg_handle_new_from_file(file.c_str(), &e));
-    if (!handle) return takeMessage(e, "cannot read the drawing");
-    rsvg_handle_set_dpi(handle.get(), 96.0);
-    Rect page = documentSize(handle.get()), ink{};
-    std::string error;
-    if (!visibleInk(handle.get(), page, &ink, &error)) return error;
-
-    std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, img.width, img.height));
-    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return "cannot make a drawing surface";
-    std::unique_ptr<cairo_t, CairoDeleter> cr(cairo_create(surface.get()));
-    placeDrawing(cr.get(), art, ink, targetBox(renderedFit(art), img.width, img.height));
-    RsvgRectangle viewport{page.x, page.y, page.w, page.h};
-    if (!rsvg_handle_render_document(handle.get(), cr.get(), &viewport, &e))
-        return takeMessage(e, "cannot draw the drawing");
-    layOver(surface.get(), art.mirror, &art, img);
+    handle->reset(rsvg_handle_new_from_file(file.c_str(), &e));
+    if (!*handle) return takeMessage(e, "cannot read the drawing");
+    rsvg_handle_set_dpi(handle->get(), 96.0);
     return "";
 }
 
-std::string drawOwnDrawing(const std::string& file, Image& img) {
-    GError* e = nullptr;
-    std::unique_ptr<RsvgHandle, HandleDeleter> handle(rsvg_handle_new_from_file(file.c_str(), &e));
-    if (!handle) return takeMessage(e, "cannot read the drawing");
-    rsvg_handle_set_dpi(handle.get(), 96.0);
-    std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, img.width, img.height));
-    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return "cannot make a drawing surface";
-    std::unique_ptr<cairo_t, CairoDeleter> cr(cairo_create(surface.get()));
-    RsvgRectangle viewport{0, 0, double(img.width), double(img.height)};
-    if (!rsvg_handle_render_document(handle.get(), cr.get(), &viewport, &e))
-        return takeMessage(e, "cannot draw the drawing");
-    layOver(surface.get(), false, nullptr, img);
+// A transparent surface of the picture's size: the drawing is rendered there first, so that a
+// drawing that fails halfway leaves the picture as it was.
+struct Canvas {
+    std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface;
+    std::unique_ptr<cairo_t, CairoDeleter> cr;
+};
+
+std::string makeCanvas(const Image& img, Canvas* canvas) {
+    canvas->surface.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, img.width, img.height));
+    if (cairo_surface_status(canvas->surface.get()) != CAIRO_STATUS_SUCCESS)
+        return "cannot make a drawing surface";
+    canvas->cr.reset(cairo_create(canvas->surface.get()));
     return "";
+}
+
+std::string renderOver(RsvgHandle* handle, Canvas& canvas, const RsvgRectangle& viewport, bool mirror,
+                       const Rgba* tint, Image& img) {
+    GError* e = nullptr;
+    if (!rsvg_handle_render_document(handle, canvas.cr.get(), &viewport, &e))
+        return takeMessage(e, "cannot draw the drawing");
+    layOver(canvas.surface.get(), mirror, tint, img);
+    return "";
+}
+
+}  // namespace
+
+std::string drawClipArt(const ClipArt& art, const std::string& folder, Image& img) {
+    Handle handle;
+    std::string error = openDrawing(folder + "/" + art.svg, &handle);
+    if (!error.empty()) return error;
+    Rect page = documentSize(handle.get()), ink{};
+    if (!visibleInk(handle.get(), page, &ink, &error)) return error;
+    Canvas canvas;
+    if (error = makeCanvas(img, &canvas); !error.empty()) return error;
+    placeDrawing(canvas.cr.get(), art, ink, targetBox(renderedFit(art), img.width, img.height));
+    return renderOver(handle.get(), canvas, {page.x, page.y, page.w, page.h}, art.mirror,
+                      art.tinted ? &art.tint : nullptr, img);
+}
+
+std::string drawOwnDrawing(const std::string& file, Image& img) {
+    Handle handle;
+    if (std::string error = openDrawing(file, &handle); !error.empty()) return error;
+    Canvas canvas;
+    if (std::string error = makeCanvas(img, &canvas); !error.empty()) return error;
+    return renderOver(handle.get(), canvas, {0, 0, double(img.width), double(img.height)}, false, nullptr,
+                      img);
 }
 
 }  // namespace packgen

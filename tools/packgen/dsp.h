@@ -79,6 +79,22 @@ class Biquad {
     double x1_ = 0, x2_ = 0, y1_ = 0, y2_ = 0;
 };
 
+// One filter run twice, so its edge falls steeply: what keeps a sound inside the band that laptop
+// and tablet speakers play, without the rumble below it or the fizz above it.
+class SteepFilter {
+  public:
+    static SteepFilter highPass(double hz) { return SteepFilter(hz, &Biquad::highPass); }
+    static SteepFilter lowPass(double hz) { return SteepFilter(hz, &Biquad::lowPass); }
+    double operator()(double x) { return second_(first_(x)); }
+
+  private:
+    SteepFilter(double hz, void (Biquad::*design)(double, double)) {
+        (first_.*design)(hz, 0.707);
+        (second_.*design)(hz, 0.707);
+    }
+    Biquad first_, second_;
+};
+
 // A quick rise and an exponential fall: the shape of anything struck, plucked or popped.
 inline double strike(double t, double attack, double decay) {
     if (t < 0) return 0;
@@ -97,6 +113,16 @@ inline double glide(double f0, double f1, double t, double length) {
 }
 
 using Samples = std::vector<float>;
+
+// Takes away what lies below `hz` (speakers give only rattle there) or above it (harsh fizz).
+inline void keepAbove(Samples& s, double hz) {
+    SteepFilter high = SteepFilter::highPass(hz);
+    for (float& v : s) v = float(high(v));
+}
+inline void keepBelow(Samples& s, double hz) {
+    SteepFilter low = SteepFilter::lowPass(hz);
+    for (float& v : s) v = float(low(v));
+}
 
 inline void add(Samples& out, int at, double value) {
     if (at >= 0 && at < int(out.size())) out[size_t(at)] += float(value);

@@ -28,23 +28,6 @@ auto struck(double attack, double decay) {
 
 // ---- building blocks shared by several effects ----
 
-// Laptop and tablet speakers play next to nothing below about 250 Hz: a sound's body must lie
-// above that to be heard on them. Two passes, so the edge falls steeply.
-void keepAbove(Samples& out, double hz) {
-    Biquad a, b;
-    a.highPass(hz);
-    b.highPass(hz);
-    for (float& v : out) v = float(b(a(v)));
-}
-
-// Takes away the fizz at the top that sounds harsh on small speakers and to small ears.
-void keepBelow(Samples& out, double hz) {
-    Biquad a, b;
-    a.lowPass(hz);
-    b.lowPass(hz);
-    for (float& v : out) v = float(b(a(v)));
-}
-
 // A water drop or bubble: a sine whose pitch jumps up as the bubble closes.
 void bubble(Samples& out, double start, double hz, double rise, double length, double level) {
     tone(out, start, length, sweep(hz, hz * rise, length), struck(0.002, length / 3), {1, 0.1}, level);

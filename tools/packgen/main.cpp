@@ -287,7 +287,7 @@ void addPictureJobs(const Pack& pack, const Options& o, uint64_t fingerprint, Ca
         fs::create_directories(target.parent_path(), ec);
         cache.erase(p.path);  // filed again only once the new file is written
         LabelBitmap label = o.labels ? labels.render(p) : LabelBitmap{};
-        ClipArtSource source{own, art, o.clipartFolder};
+        PictureSource source{own, art, o.clipartFolder};
         jobs->push_back({p.path, key, [&p, &warnings, source, target, label] {
                              std::string warning;
                              std::string error = writePicture(p, source, label, target.string(), &warning);

@@ -159,7 +159,7 @@ namespace {
 
 // The own drawing, else clip art where it renders, else the drawn look; a card keeps the manifest's
 // shape behind it.
-void drawPicture(const PictureSpec& spec, const ClipArtSource& source, Image& img, std::string* warning) {
+void drawPicture(const PictureSpec& spec, const PictureSource& source, Image& img, std::string* warning) {
     if (!source.ownDrawing.empty()) {
         std::string why = drawOwnDrawing(source.ownDrawing, img);
         if (why.empty()) return;
@@ -180,7 +180,7 @@ void drawPicture(const PictureSpec& spec, const ClipArtSource& source, Image& im
 
 }  // namespace
 
-std::string writePicture(const PictureSpec& spec, const ClipArtSource& source, const LabelBitmap& label,
+std::string writePicture(const PictureSpec& spec, const PictureSource& source, const LabelBitmap& label,
                          const std::string& outPath, std::string* warning) {
     Image img(spec.width, spec.height);
     drawPicture(spec, source, img, warning);

@@ -49,7 +49,7 @@ class LabelRenderer {
 // What a picture is drawn from, first found first: the project's own drawing (empty: none), the
 // clip-art map's row (nullptr: none, or no clip art installed) with the folder its drawing is read
 // from, else the drawn look.
-struct ClipArtSource {
+struct PictureSource {
     std::string ownDrawing;
     const ClipArt* art = nullptr;
     std::string folder;
@@ -58,7 +58,7 @@ struct ClipArtSource {
 // Draws the picture and writes it as an RGBA PNG at outPath (through a temporary file, so an
 // interrupted run never leaves half a picture). Returns "" or an error message. A drawing that
 // cannot be rendered is not an error: the picture gets its drawn look and *warning says why.
-std::string writePicture(const PictureSpec& spec, const ClipArtSource& source, const LabelBitmap& label,
+std::string writePicture(const PictureSpec& spec, const PictureSource& source, const LabelBitmap& label,
                          const std::string& outPath, std::string* warning);
 
 }  // namespace packgen

@@ -56,15 +56,11 @@ dsp::Samples stretchAtEffectRate(const std::vector<float>& in, int rate, double 
     return out;
 }
 
-// Two passes of each filter, so the band's edges fall steeply.
+// Both edges in one pass over the samples, rounded to float once.
 void keepSpeakerBand(dsp::Samples& s, int sourceRate) {
     double top = std::min(kHighCutHz, 0.45 * sourceRate);
-    dsp::Biquad high1, high2, low1, low2;
-    high1.highPass(kLowCutHz);
-    high2.highPass(kLowCutHz);
-    low1.lowPass(top);
-    low2.lowPass(top);
-    for (float& v : s) v = float(low2(low1(high2(high1(v)))));
+    dsp::SteepFilter high = dsp::SteepFilter::highPass(kLowCutHz), low = dsp::SteepFilter::lowPass(top);
+    for (float& v : s) v = float(low(high(v)));
 }
 
 }  // namespace
