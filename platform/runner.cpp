@@ -170,10 +170,8 @@ class FrameLoop {
 
 int runGame(const Options& o, const char* argv0, ScriptRunner& script) {
     openSettingsAndSeed(o);
-    openPlayBudget(o);
     const WindowChoices window = chooseWindow(o);
     isChildLockOn = window.childLock;
-    storeVolumeChoices(o);
     keepBrowserClosedWhenHeadless(o);
     eng::Runtime runtime;
     if (!runtime.init(runtimeOptions(o, window, argv0))) {
@@ -183,7 +181,10 @@ int runGame(const Options& o, const char* argv0, ScriptRunner& script) {
                                   "to run it without one)");
         return kExitFailure;
     }
+    // Choices the flags store are kept only by a run that really starts, like the child lock.
     rememberChildLock(o);
+    storeVolumeChoices(o);
+    openPlayBudget(o);
     int status = kExitOk;
     // A scripted run's dumps list every effect since launch; a window or a soak may run for hours,
     // so it keeps only the effects still sounding and a tail.
