@@ -229,14 +229,6 @@ void MainMenuScene::myresume() {
     resumeMusicIfOn();
 }
 
-void MainMenuScene::exit_game_func() {
-    gameClose();
-}
-
-void MainMenuScene::gameClose() {
-    HoldToQuit::quitGame();
-}
-
 bool MainMenuScene::onTouchBegan(const eng::Touch& t) {
     const eng::Vec2 p = t.location;
     if (inside(but_play, p)) {
@@ -327,7 +319,7 @@ void MainMenuScene::askAGrownUpFirst(std::function<void()> openPage) {
 // The hold is over either way: the bar goes, and only the right answer ends the run.
 void MainMenuScene::askAGrownUpBeforeQuitting() {
     gate_ = ParentGate::open(
-        this, GatePurpose::QuitGame, [this] { exit_game_func(); }, [this] { gate_ = nullptr; });
+        this, GatePurpose::QuitGame, [] { HoldToQuit::quitGame(); }, [this] { gate_ = nullptr; });
 }
 
 void MainMenuScene::releaseButtons() {

@@ -35,7 +35,6 @@ class HoldToQuit {
     // The close button shows the bar while it is held; the back key holds without it.
     void startHold(bool showBar);
     void cancel();
-    bool held() const { return exit_hold; }
     // One 1/24 s step: uncovers the bar further, and quits once it is all uncovered.
     void tick();
 
