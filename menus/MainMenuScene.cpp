@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "app/child_lock.h"
 #include "app/globals.h"
 #include "app/level_hints.h"
 #include "app/sound.h"
