@@ -317,8 +317,7 @@ void MainMenuScene::askAGrownUpFirst(std::function<void()> openPage) {
 
 // The hold is over either way: the bar goes, and only the right answer ends the run.
 void MainMenuScene::askAGrownUpBeforeQuitting() {
-    gate_ = ParentGate::open(
-        this, GatePurpose::QuitGame, [] { HoldToQuit::quitGame(); }, [this] { gate_ = nullptr; });
+    gate_ = HoldToQuit::askBeforeQuitting(this, [this] { gate_ = nullptr; });
 }
 
 void MainMenuScene::releaseButtons() {

@@ -16,6 +16,8 @@
 
 #include "engine/math.h"
 
+class ParentGate;
+
 namespace eng {
 class ClippingNode;
 class DrawNode;
@@ -40,6 +42,9 @@ class HoldToQuit {
 
     // The end of a full hold: ends the game's main loop. Ending it twice is harmless.
     static void quitGame();
+    // The parent gate that a full hold under the child lock opens over parent: its right answer
+    // quits; onClosed runs whenever it closes.
+    static ParentGate* askBeforeQuitting(eng::Node* parent, std::function<void()> onClosed);
 
   private:
     eng::ClippingNode* exit_clip = nullptr;
