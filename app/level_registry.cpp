@@ -121,30 +121,24 @@ eng::Scene* createFirstScene() {
     return firstSceneFactory ? firstSceneFactory() : nullptr;
 }
 
+namespace {
 // Starting a game is where a spent play-time budget shows: the resting scene comes instead, in the
 // game's place, so the level list is still underneath.
-void level_picked_replace(int level) {
-    if (!isValidLevel(level)) return;
-    if (eng::Scene* rest = restSceneIfPlayIsOver()) {
-        eng::director().replaceScene(rest);
-        return;
-    }
+eng::Scene* sceneForPickedLevel(int level) {
+    if (!isValidLevel(level)) return nullptr;
+    if (eng::Scene* rest = restSceneIfPlayIsOver()) return rest;
     eng::Scene* scene = createLevelScene(level);
-    if (!scene) return;
-    curr_level = level;
-    eng::director().replaceScene(scene);
+    if (scene) curr_level = level;
+    return scene;
+}
+}  // namespace
+
+void level_picked_replace(int level) {
+    if (eng::Scene* scene = sceneForPickedLevel(level)) eng::director().replaceScene(scene);
 }
 
 void level_picked_push(int level) {
-    if (!isValidLevel(level)) return;
-    if (eng::Scene* rest = restSceneIfPlayIsOver()) {
-        eng::director().pushScene(rest);
-        return;
-    }
-    eng::Scene* scene = createLevelScene(level);
-    if (!scene) return;
-    curr_level = level;
-    eng::director().pushScene(scene);
+    if (eng::Scene* scene = sceneForPickedLevel(level)) eng::director().pushScene(scene);
 }
 
 int bestScore(int level) {

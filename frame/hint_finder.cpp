@@ -24,8 +24,9 @@ bool onScreen(eng::Vec2 p) {
     return p.x >= 0 && p.x <= kScreenW && p.y >= 0 && p.y <= kScreenH;
 }
 
-using Visit = std::function<void(const eng::Node&)>;
-
+// A template, not a std::function: the hand walks the tree every frame, and the visitors capture
+// more than a std::function holds without allocating.
+template <typename Visit>
 void eachShownUnder(const eng::Node* n, const HintScene& scene, const Visit& fn) {
     if (!n->isVisible() || n->opacity() == 0) return;
     if (std::find(scene.skip.begin(), scene.skip.end(), n) != scene.skip.end()) return;
@@ -33,6 +34,7 @@ void eachShownUnder(const eng::Node* n, const HintScene& scene, const Visit& fn)
     for (const eng::Node* c : n->children()) eachShownUnder(c, scene, fn);
 }
 
+template <typename Visit>
 void eachShown(const HintScene& scene, const Visit& fn) {
     if (scene.root) eachShownUnder(scene.root, scene, fn);
 }

@@ -177,6 +177,10 @@ void HintLayer::tick(float dt) {
 
 void HintLayer::hide() {
     shown_ = false;
+    clearHand();
+}
+
+void HintLayer::clearHand() {
     pressing_ = false;
     hand_->setVisible(false);
     handDown_->setVisible(false);
@@ -235,10 +239,7 @@ void HintLayer::animate(float dt) {
         restartLoop();
     }
     if (!findTargets()) {  // the target left the screen: wait, hidden, for the next one
-        hand_->setVisible(false);
-        handDown_->setVisible(false);
-        marks_->clear();
-        pressing_ = false;
+        clearHand();
         restartLoop();
         return;
     }

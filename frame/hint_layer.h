@@ -60,6 +60,8 @@ class HintLayer : public eng::Layer {
     void noticeTouch();
     void liftFinger();
     void hide();
+    // Takes the hand and its marks off the screen; whether it counts as shown is the caller's.
+    void clearHand();
     void show();
     void animate(float dt);
     bool findTargets();

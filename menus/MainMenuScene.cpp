@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "app/child_lock.h"
 #include "app/globals.h"
 #include "app/level_hints.h"
 #include "app/sound.h"
@@ -229,14 +228,6 @@ void MainMenuScene::myresume() {
     resumeMusicIfOn();
 }
 
-void MainMenuScene::exit_game_func() {
-    gameClose();
-}
-
-void MainMenuScene::gameClose() {
-    HoldToQuit::quitGame();
-}
-
 bool MainMenuScene::onTouchBegan(const eng::Touch& t) {
     const eng::Vec2 p = t.location;
     if (inside(but_play, p)) {
@@ -326,8 +317,7 @@ void MainMenuScene::askAGrownUpFirst(std::function<void()> openPage) {
 
 // The hold is over either way: the bar goes, and only the right answer ends the run.
 void MainMenuScene::askAGrownUpBeforeQuitting() {
-    gate_ = ParentGate::open(
-        this, GatePurpose::QuitGame, [this] { exit_game_func(); }, [this] { gate_ = nullptr; });
+    gate_ = HoldToQuit::askBeforeQuitting(this, [this] { gate_ = nullptr; });
 }
 
 void MainMenuScene::releaseButtons() {

@@ -33,8 +33,6 @@ class MainMenuScene : public eng::Layer {
     void shed2(float dt);
     void check_crests();
     void myresume();
-    void exit_game_func();
-    void gameClose();
     // The question for grown-ups is up (the hint hand waits meanwhile).
     bool gateOpen() const { return gate_ != nullptr; }
 

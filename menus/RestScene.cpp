@@ -165,8 +165,7 @@ void RestScene::askAGrownUp() {
 
 // Under the child lock the held close button asks the grown-up before quitting, as on the menu.
 void RestScene::askAGrownUpToQuit() {
-    gate_ = ParentGate::open(
-        this, GatePurpose::QuitGame, [] { HoldToQuit::quitGame(); }, [this] { gate_ = nullptr; });
+    gate_ = HoldToQuit::askBeforeQuitting(this, [this] { gate_ = nullptr; });
 }
 
 // Back to where the child was: the level list under this scene, or a new main menu when the day

@@ -1,11 +1,14 @@
 #include "menus/hold_to_quit.h"
 
+#include <utility>
+
 #include "app/child_lock.h"
 #include "engine/clipping_node.h"
 #include "engine/director.h"
 #include "engine/draw_node.h"
 #include "engine/sprite.h"
 #include "menus/menu_nodes.h"
+#include "menus/parent_gate.h"
 
 using menus::addSprite;
 
@@ -71,4 +74,8 @@ void HoldToQuit::tick() {
 
 void HoldToQuit::quitGame() {
     eng::director().end();
+}
+
+ParentGate* HoldToQuit::askBeforeQuitting(eng::Node* parent, std::function<void()> onClosed) {
+    return ParentGate::open(parent, GatePurpose::QuitGame, quitGame, std::move(onClosed));
 }

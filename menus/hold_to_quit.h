@@ -16,6 +16,8 @@
 
 #include "engine/math.h"
 
+class ParentGate;
+
 namespace eng {
 class ClippingNode;
 class DrawNode;
@@ -35,12 +37,14 @@ class HoldToQuit {
     // The close button shows the bar while it is held; the back key holds without it.
     void startHold(bool showBar);
     void cancel();
-    bool held() const { return exit_hold; }
     // One 1/24 s step: uncovers the bar further, and quits once it is all uncovered.
     void tick();
 
     // The end of a full hold: ends the game's main loop. Ending it twice is harmless.
     static void quitGame();
+    // The parent gate that a full hold under the child lock opens over parent: its right answer
+    // quits; onClosed runs whenever it closes.
+    static ParentGate* askBeforeQuitting(eng::Node* parent, std::function<void()> onClosed);
 
   private:
     eng::ClippingNode* exit_clip = nullptr;
